@@ -1,0 +1,45 @@
+# Common flags for every target of ours.
+add_library(ph_flags INTERFACE)
+target_compile_options(ph_flags INTERFACE -Wall -Wextra -Wno-unused-parameter
+  $<$<BOOL:${PLAYHOUSE_WERROR}>:-Werror>)
+if(PLAYHOUSE_SANITIZE)
+  target_compile_options(ph_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(ph_flags INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(ph_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(ph_flags INTERFACE PLAYHOUSE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# ph_module(<name> [DEPS targets...]): static library platform_<name> from src/platform/<name>/*.cpp
+function(ph_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(srcs)
+    add_library(platform_${name} STATIC ${srcs})
+    target_link_libraries(platform_${name} PUBLIC ph_flags ${M_DEPS})
+  else()
+    add_library(platform_${name} INTERFACE)
+    target_link_libraries(platform_${name} INTERFACE ph_flags ${M_DEPS})
+  endif()
+endfunction()
+
+# ph_game_module(<name> [DEPS ...]): static library game_<name> from src/<name>/*.cpp
+function(ph_game_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(game_${name} STATIC ${srcs})
+  target_link_libraries(game_${name} PUBLIC ph_flags ${M_DEPS})
+endfunction()
+
+# ph_test(<name> DIR <dir> DEPS ...): one test binary from tests/<dir>/*.cpp, each case its own ctest test
+function(ph_test name)
+  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ph_flags ${T_DEPS} GTest::gtest GTest::gmock ph_test_main)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+endfunction()
