@@ -37,6 +37,7 @@ class LogCapture {
   bool Contains(std::string_view fragment) const;
   bool Contains(LogLevel level, std::string_view fragment) const;
   void Clear() { lines_.clear(); }
+  void Record(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
 
  private:
   friend struct Log;

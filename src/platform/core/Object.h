@@ -25,6 +25,8 @@ class Object {
 
  private:
   friend class ObjectTable;
+  friend class Lifecycle;
+  friend class World;
   uint32_t slot_;
   uint32_t generation_;
 };

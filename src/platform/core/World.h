@@ -38,6 +38,7 @@ class Scene {
  private:
   friend class World;
   friend class Node;
+  friend class Lifecycle;
   std::string name_;
   std::vector<std::unique_ptr<Node>> roots_;
   bool loaded_ = true;
@@ -103,6 +104,11 @@ class World {
   // Sends OnApplicationQuit to every component (the program calls it before tearing down).
   void NotifyQuit();
 
+  // Internal (lifecycle bookkeeping): per-frame lists and the deferred destroy queue.
+  void List(Component* c);
+  void Unlist(Component* c, bool update = true, bool late = true);
+  void QueueDestroy(Object* o);
+
  private:
   friend class Node;
   friend class Component;
@@ -111,6 +117,7 @@ class World {
   void RunStart();
   void RunUpdate(bool late);
   void RunDestroys();
+  void DropEmptyScenes();
 
   static World* current_;
   std::unique_ptr<RoutineScheduler> routines_;
