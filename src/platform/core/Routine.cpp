@@ -99,6 +99,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     st.condition = nullptr;
   }
   uint32_t gen = states_[id].generation;
+  states_[id].ownerSlot = static_cast<uint32_t>(owner->routines_.size());
   owner->routines_.push_back(id);
   ++running_;
   Resume(id);
@@ -127,8 +128,10 @@ void RoutineScheduler::StopAllOf(Component* owner) {
     if (id >= states_.size() || !states_[id].alive) continue;
     if (states_[id].running) {
       states_[id].stopRequested = true;
+      states_[id].ownerSlot = static_cast<uint32_t>(owner->routines_.size());
       owner->routines_.push_back(id);  // still on the stack; dropped when it suspends
     } else {
+      states_[id].owner.Reset();  // already off the owner's list
       Free(id);
     }
   }
@@ -140,8 +143,10 @@ void RoutineScheduler::Free(uint32_t id) {
   auto root = st.root;
   if (Component* c = st.owner.Get()) {
     auto& v = c->routines_;
-    if (auto it = std::find(v.begin(), v.end(), id); it != v.end()) {
-      *it = v.back();
+    uint32_t slot = st.ownerSlot;
+    if (slot < v.size() && v[slot] == id) {
+      v[slot] = v.back();
+      states_[v[slot]].ownerSlot = slot;
       v.pop_back();
     }
   }

@@ -50,6 +50,7 @@ class RoutineScheduler {
     std::coroutine_handle<> root;
     std::coroutine_handle<> current;
     Ref<Component> owner;
+    uint32_t ownerSlot = 0;  // index in the owner's list, for O(1) removal
     std::function<bool()> condition;
   };
   struct Timed {
