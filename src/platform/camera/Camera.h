@@ -3,6 +3,7 @@
 // point is the distance in front of the camera.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -59,6 +60,23 @@ class Camera : public Component {
   Rect WorldRect() const;
   // Whether a world z lies between the near and far planes.
   bool InDepthRange(float worldZ) const;
+  // Whether a node on `layer` is drawn and hit by this camera (cullingMask).
+  bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1u); }
+
+  // The render module tells cameras how big a render texture is (camera sits below render).
+  using TextureSizeFn = void (*)(const RenderTexture* texture, int& width, int& height);
+  static void SetTextureSizeFn(TextureSizeFn fn);
+
+  ~Camera() override;
+
+ protected:
+  // Keep the list of enabled cameras that Main() and AllCameras() read.
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Unlist();
+  int32_t listSlot_ = -1;
 };
 
 }  // namespace ph
