@@ -1,4 +1,5 @@
 // The persistent data folder: $XDG_DATA_HOME/playhouse (default ~/.local/share/playhouse) or --data-dir.
+// Main thread only.
 #pragma once
 
 #include <filesystem>

@@ -189,7 +189,9 @@ std::string SoundDatabase(const fs::path& folder) {
   {
     PrefsDb db;
     EXPECT_TRUE(db.Open(folder));
-    for (int n = 0; n < 60; ++n) db.SetString("key" + std::to_string(n), std::string(1000, static_cast<char>('a' + n % 26)));
+    for (int n = 0; n < 60; ++n) {
+      db.SetString("key" + std::to_string(n), std::string(1000, static_cast<char>('a' + n % 26)));
+    }
   }
   std::string bytes = test::ReadFile(folder / PrefsDb::kFileName);
   EXPECT_GT(bytes.size(), 8u * 4096u);
