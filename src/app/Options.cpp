@@ -1,0 +1,118 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace ph::app {
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+const char* HelpText() {
+  return "Usage: playhouse [options]\n"
+         "       playhouse save show|export [FILE]|import FILE|reset [--yes] [--data-dir DIR]\n"
+         "\n"
+         "Runs playhouse, a role-play game for small children, in a window.\n"
+         "\n"
+         "Options:\n"
+         "  --help               show this text\n"
+         "  --headless           run without a window or sound (offscreen rendering)\n"
+         "  --screen WxH         headless screen size in pixels (default 1280x720)\n"
+         "  --frames N           headless: stop after N frames\n"
+         "  --replay FILE        play the touches, keys and screenshots of a replay file (JSON)\n"
+         "  --screenshot-dir DIR where replay screenshots are written (default: screenshots)\n"
+         "  --seed N             seed of the random generator (replays are exact with a seed)\n"
+         "  --data-dir DIR       folder of the saved data and logs\n"
+         "                       (default: $XDG_DATA_HOME/playhouse or ~/.local/share/playhouse)\n"
+         "  --log-level LEVEL    debug, info, warning, error or off (default info)\n"
+         "  --scene NAME         engine scene to start in\n"
+         "\n"
+         "Save tools:\n"
+         "  save show            print the saved record, readable\n"
+         "  save export [FILE]   write the stored record text, byte for byte, to FILE or standard output\n"
+         "  save import FILE     check FILE is a saved record and store it (the old one is kept as data.previous)\n"
+         "  save reset [--yes]   forget the saved record (asks unless --yes)\n"
+         "\n"
+         "Keys in the window: F11 fullscreen, F1 developer overlay, Escape back.\n";
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+  Options o;
+  auto need = [&](int& i, const char* name, std::string& out) {
+    if (i + 1 >= argc) {
+      error = std::string(name) + " needs a value";
+      return false;
+    }
+    out = argv[++i];
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--yes" || a == "-y") {
+      o.yes = true;
+    } else if (a == "--screen") {
+      if (!need(i, "--screen", v)) return std::nullopt;
+      auto x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
+          h < 16 || w > 8192 || h > 8192) {
+        error = "--screen wants WIDTHxHEIGHT between 16 and 8192, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.screenWidth = static_cast<int>(w);
+      o.screenHeight = static_cast<int>(h);
+    } else if (a == "--frames") {
+      if (!need(i, "--frames", v)) return std::nullopt;
+      long long n = 0;
+      if (!ParseInt(v, n) || n < 0) {
+        error = "--frames wants a whole number of frames, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.frames = static_cast<long>(n);
+    } else if (a == "--seed") {
+      if (!need(i, "--seed", v)) return std::nullopt;
+      long long n = 0;
+      if (!ParseInt(v, n) || n < 0) {
+        error = "--seed wants a non-negative number, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.seed = static_cast<unsigned long long>(n);
+      o.seedSet = true;
+    } else if (a == "--replay") {
+      if (!need(i, "--replay", o.replay)) return std::nullopt;
+    } else if (a == "--screenshot-dir") {
+      if (!need(i, "--screenshot-dir", o.screenshotDir)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!need(i, "--data-dir", o.dataDir)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!need(i, "--scene", o.scene)) return std::nullopt;
+    } else if (a == "--log-level") {
+      if (!need(i, "--log-level", o.logLevel)) return std::nullopt;
+      if (o.logLevel != "debug" && o.logLevel != "info" && o.logLevel != "warning" && o.logLevel != "error" &&
+          o.logLevel != "off") {
+        error = "--log-level wants debug, info, warning, error or off, got '" + o.logLevel + "'";
+        return std::nullopt;
+      }
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    } else {
+      o.command.push_back(a);
+    }
+  }
+  if (!o.command.empty() && o.command[0] != "save") {
+    error = "unknown command '" + o.command[0] + "' (see --help)";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace ph::app

@@ -1,0 +1,32 @@
+// Command line of the playhouse program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ph::app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  long frames = -1;  // headless: stop after this many frames (-1: when the replay ends, or 600)
+  std::string replay;
+  std::string screenshotDir;
+  bool seedSet = false;
+  unsigned long long seed = 0;
+  std::string dataDir;
+  std::string logLevel = "info";
+  std::string scene;  // engine scene to start in (default: the first one of the game)
+  // Tools: "save show|export|import|reset" and their arguments.
+  std::vector<std::string> command;
+  bool yes = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error` to a one-line reason.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+const char* HelpText();
+
+}  // namespace ph::app
