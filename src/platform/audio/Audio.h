@@ -19,7 +19,7 @@ namespace ph {
 
 enum class AudioMode {
   Auto,       // the sound card when there is one; otherwise simulated (one log line says so)
-  Device,     // the sound card; falls back to simulated when it cannot be opened
+  Device,     // mixer channels on whatever device SDL opens (even a dummy one); simulated if none opens
   Simulated,  // silent, timed by the audio clock
 };
 

@@ -305,9 +305,11 @@ AudioMode Audio::Open(AudioMode mode) {
     if (!opened) failure = SDL_GetError();
   }
   if (opened) {
-    // The dummy and disk drivers play in real time but nobody hears them: time sounds by the clock.
+    // The dummy and disk drivers play in real time but nobody hears them: under Auto, time sounds by
+    // the clock. Device asked for explicitly keeps the mixer channels even there.
     const char* drv = SDL_GetCurrentAudioDriver();
-    s.simulated = drv && (std::strcmp(drv, "dummy") == 0 || std::strcmp(drv, "disk") == 0);
+    bool unheard = drv && (std::strcmp(drv, "dummy") == 0 || std::strcmp(drv, "disk") == 0);
+    s.simulated = mode == AudioMode::Auto && unheard;
   } else {
     // Simulated: a dummy device still decodes clips to the mixer's format.
     s.simulated = true;
