@@ -257,11 +257,14 @@ int KeyIndex(KeyCode k) {
 void Input::Attach(World& world) {
   State& s = S();
   if (s.world == &world) return;
-  if (s.world) s.world->RemovePhaseHook(s.hook);
+  // A hook left in a previous world that still lives does nothing (it checks whose it is), so the old
+  // world is never touched here: it may be gone.
   ClearState(s);
   s.world = &world;
-  s.hook = world.AddPhaseHook(Phase::Input, [] { Frame(); });
   World* w = &world;
+  s.hook = world.AddPhaseHook(Phase::Input, [w] {
+    if (S().world == w) Frame();
+  });
   world.AddShutdownHook([w] {
     State& st = S();
     if (st.world != w) return;
@@ -271,75 +274,62 @@ void Input::Attach(World& world) {
 }
 
 int Input::TouchCount() {
-  EnsureAttached();
   return static_cast<int>(S().touches.size());
 }
 
 Touch Input::GetTouch(int index) {
-  EnsureAttached();
   auto& t = S().touches;
   if (index < 0 || index >= static_cast<int>(t.size())) return {};
   return t[static_cast<size_t>(index)];
 }
 
 const std::vector<Touch>& Input::Touches() {
-  EnsureAttached();
   return S().touches;
 }
 
 bool Input::GetMouseButtonDown(int button) {
-  EnsureAttached();
   if (!ValidButton(button)) return false;
   State& s = S();
   return s.physDown[button] || (button == 0 && s.primaryDown);
 }
 
 bool Input::GetMouseButton(int button) {
-  EnsureAttached();
   if (!ValidButton(button)) return false;
   State& s = S();
   return s.physHeld[button] || (button == 0 && s.primary >= 0);
 }
 
 bool Input::GetMouseButtonUp(int button) {
-  EnsureAttached();
   if (!ValidButton(button)) return false;
   State& s = S();
   return s.physUp[button] || (button == 0 && s.primaryUp);
 }
 
 Vector2 Input::MousePosition() {
-  EnsureAttached();
   return S().mousePos;
 }
 
 Vector2 Input::MouseScrollDelta() {
-  EnsureAttached();
   return S().scroll;
 }
 
 bool Input::MousePresent() {
-  EnsureAttached();
   return S().mousePresent;
 }
 
 bool Input::GetKeyDown(KeyCode key) {
-  EnsureAttached();
   return S().keyDown[KeyIndex(key)];
 }
 
 bool Input::GetKey(KeyCode key) {
-  EnsureAttached();
   return S().keyHeld[KeyIndex(key)];
 }
 
 bool Input::GetKeyUp(KeyCode key) {
-  EnsureAttached();
   return S().keyUp[KeyIndex(key)];
 }
 
 bool Input::AnyKeyDown() {
-  EnsureAttached();
   State& s = S();
   for (int i = 1; i < kKeys; ++i)
     if (s.keyDown[i]) return true;
@@ -394,7 +384,6 @@ void Input::InjectKey(KeyCode key, bool down) {
 }
 
 void Input::Reset() {
-  EnsureAttached();
   ClearState(S());
 }
 

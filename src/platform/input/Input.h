@@ -11,8 +11,10 @@
 // button follow it until it lifts.
 //
 // Attach: Input::Attach(world) hooks the per-frame update (and the collider pointer callbacks) into the
-// world's input phase. Inject* and the readers attach to World::Current() on first use, so tests and the
-// program only need to call it when nothing else touches Input before the first frame. The state is
+// world's input phase; the program calls it once after making the world. The Inject* calls attach to
+// World::Current() on first use, so tests and replays that inject need not. Readers never attach: with
+// nothing attached they read "no input". Modules that read input in the input phase themselves (the UI
+// event system) call Attach before adding their own hook, so they run after the update. The state is
 // dropped when the world shuts down.
 #pragma once
 

@@ -53,8 +53,8 @@ void PointerCallbacks::Frame(bool hoverWithoutPress) {
     return under;
   };
 
-  // Enter/exit follow a real mouse always, a finger only while it is down.
-  ColliderBase* now = (hoverWithoutPress || held || down) ? look() : nullptr;
+  // Enter/exit follow a real mouse always, a finger only while it is down (up to its release frame).
+  ColliderBase* now = (hoverWithoutPress || held || down || up) ? look() : nullptr;
   if (now != hover_.Get()) {
     Send(hoverNode_.Get(), [](Component* c) { c->OnMouseExit(); });
     hover_ = now;

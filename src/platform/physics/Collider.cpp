@@ -45,8 +45,11 @@ bool Slab(const float* o, const float* d, const float* mn, const float* mx, int 
 // ---- registry ----
 
 bool ColliderBase::Usable() const {
-  const Node* n = GetNode();
-  return n && IsActiveAndEnabled() && !IsDestroyPending() && !n->IsDestroyPending();
+  if (!GetNode() || !IsActiveAndEnabled() || IsDestroyPending()) return false;
+  // Destroy marks only the node asked for; its subtree goes with it at the end of the frame.
+  for (const Node* n = GetNode(); n; n = n->Parent())
+    if (n->IsDestroyPending()) return false;
+  return true;
 }
 
 ColliderBase::~ColliderBase() { Unlist(); }

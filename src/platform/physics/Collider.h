@@ -19,7 +19,7 @@ class ColliderBase : public Component {
   bool isTrigger = false;
 
   // World axis-aligned box around the rotated and scaled shape. A 2D collider's box has zero depth at
-  // its node's world z.
+  // its node's world z. (Inside a subclass, name the type ph::Bounds: the method hides it.)
   virtual ph::Bounds Bounds() const = 0;
   bool Is2D() const { return is2D_; }
   // Enabled, node active in the hierarchy, and not waiting to be destroyed.
@@ -80,7 +80,8 @@ class Collider2D : public ColliderBase {
  public:
   Vector2 offset;  // local
 
-  // Whether a world point (x, y) lies inside the shape (edges included).
+  // Whether a world point (x, y) lies inside the shape (edges included). Queries call it for every active
+  // 2D collider: an expensive exact test should reject by its bounds first.
   virtual bool OverlapPoint(Vector2 world) const = 0;
   // First distance in [0, maxDistance] along the world ray (unit direction) at which the ray is inside
   // the shape; 0 when the origin is inside. The generic form samples OverlapPoint every 0.005 units
