@@ -175,17 +175,19 @@ bool Collider2D::Raycast(Vector2 origin, Vector2 direction, float maxDistance, f
   if (!Slab(o, d, mn, mx, 2, t0, t1)) return false;
   t0 = std::max(t0, 0.0f);
   t1 = std::min(t1, maxDistance);
-  if (t0 > t1) return false;
-  // One pixel at 100 pixels per unit is 0.01; half of it keeps thin parts found. Bounded work per call.
+  if (!(t0 <= t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+  // One pixel at 100 pixels per unit is 0.01; half of it keeps thin parts found. Bounded work per call;
+  // t is recomputed from a counter so the steps never stall far from the origin.
   float step = std::max(0.005f, (t1 - t0) / 20000.0f);
-  for (float t = t0;; t += step) {
-    if (t > t1) t = t1;
+  int count = static_cast<int>(std::ceil((t1 - t0) / step));
+  for (int i = 0; i <= count; ++i) {
+    float t = std::min(t0 + static_cast<float>(i) * step, t1);
     if (OverlapPoint(origin + direction * t)) {
       distance = t;
       return true;
     }
-    if (t >= t1) return false;
   }
+  return false;
 }
 
 namespace {

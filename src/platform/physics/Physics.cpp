@@ -20,8 +20,10 @@ bool Normalize(Vector3& d) {
 }
 
 // Every usable 3D collider the ray meets within [0, maxDistance], unsorted.
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 void Collect3D(Ray ray, float maxDistance, uint32_t layerMask, std::vector<Keyed3D>& out) {
-  if (!Normalize(ray.direction)) return;
+  if (!Normalize(ray.direction) || !Finite(ray.origin) || std::isnan(maxDistance)) return;
   for (Collider* c : Collider::Active()) {
     if (!c->Usable() || !LayerInMask(c->GetNode()->Layer(), layerMask)) continue;
     float entry, exit;
@@ -70,7 +72,7 @@ std::vector<PointerHit> Physics::PickAll(const Camera& camera, Vector2 screen, u
   std::vector<PointerHit> out;
   Ray ray = camera.ScreenPointToRay({screen.x, screen.y, 0});
   float range = camera.farClipPlane - camera.nearClipPlane;
-  if (range < 0 || !Normalize(ray.direction)) return out;
+  if (!(range >= 0) || !Normalize(ray.direction) || !Finite(ray.origin)) return out;
   uint32_t mask = layerMask & camera.cullingMask;
 
   struct Keyed {
@@ -108,7 +110,8 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
                                                 uint32_t layerMask) {
   std::vector<RaycastHit2D> out;
   float len = direction.Magnitude();
-  if (len < 1e-12f || !std::isfinite(len) || distance < 0) return out;
+  if (len < 1e-12f || !std::isfinite(len) || !(distance >= 0)) return out;
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return out;
   Vector2 dir = direction / len;
   for (Collider2D* c : Collider2D::Active()) {
     if (!c->Usable() || !LayerInMask(c->GetNode()->Layer(), layerMask)) continue;

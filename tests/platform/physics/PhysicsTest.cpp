@@ -271,6 +271,11 @@ TEST_F(PhysicsTest, OtherModulesShapesJoinTwoDQueries) {
   // Enters at y = sqrt(1 - 0.25); sampled to within the step.
   EXPECT_NEAR(hits[0].distance, 4 - std::sqrt(0.75f), 0.006f);
   EXPECT_EQ(Physics2D::OverlapPointAll({0, 0.9f}).size(), 1u);
+  // Far from the origin a float step of 0.005 no longer moves t; the sampling must still end and hit.
+  auto far = Physics2D::RaycastDown({0, 1e6f});
+  ASSERT_EQ(Names(far), (Strings{"ball", "below"}));
+  EXPECT_NEAR(far[0].distance, 1e6f - 1, 0.1f);
+  EXPECT_TRUE(Physics2D::RaycastDown({std::nanf(""), 0}).empty());
 
   // Picking through the camera: the 2D shape at z -2 is in front of a box at z 0.
   Box("box", {0, 0, 0}, {1, 1, 1});
