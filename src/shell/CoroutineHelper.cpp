@@ -1,0 +1,12 @@
+#include "shell/CoroutineHelper.h"
+
+ph::RoutineHandle CoroutineHelper::StartCoroutineStatic(ph::Routine routine) {
+  CoroutineHelper* helper = Instances();
+  return helper ? helper->StartRoutine(std::move(routine)) : ph::RoutineHandle{};
+}
+
+void CoroutineHelper::StopCoroutineStatic(const ph::RoutineHandle& handle) {
+  if (HasInstance()) Instances()->StopRoutine(handle);
+}
+
+void CoroutineHelper::Start() { ph::World::Current()->KeepAcrossLoads(GetNode()); }

@@ -1,0 +1,8 @@
+#include "shell/Destroy.h"
+
+#include "platform/core/Time.h"
+
+void Destroy::Update() {
+  tiem -= ph::Time::DeltaTime();
+  if (tiem <= 0) ph::Destroy(GetNode());
+}
