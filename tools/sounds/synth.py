@@ -40,7 +40,8 @@ def env_points(points, n=None):
 
 
 def env_perc(n, attack, decay):
-    """Fast linear attack, exponential decay (decay = seconds to fall by 1/e)."""
+    """Fast linear attack, exponential decay (decay = seconds to fall by 1/e). The last 50 ms (at most a
+    quarter of it) fade to silence, so a buffer cut before the decay is over does not click."""
     a = max(1, n_of(attack))
     k = math.exp(-1.0 / max(1.0, decay * SR))
     out = [0.0] * n
@@ -51,6 +52,9 @@ def env_perc(n, attack, decay):
         else:
             out[i] = g
             g *= k
+    tail = min(n // 4, n_of(0.05))
+    for i in range(tail):
+        out[n - 1 - i] *= i / tail
     return out
 
 
