@@ -50,11 +50,25 @@ bool System::Ready() {
     return false;
   }
   if (w == world_) return true;
+  if (w == closing_) {
+    // Our shutdown hook already ran for a world at this address. If its clock has not moved, this is
+    // that world's teardown (components' OnDisable / OnDestroy): nothing made now could ever run.
+    // A fresh world at the same address has a clock at zero and is told apart unless the old one never
+    // stepped either.
+    if (w->FrameCount() == closingFrame_ && w->UnscaledNowMicros() == closingNow_ && closingFrame_ != 0) {
+      Log::Warning("Tweens: a tween was asked for while the world shuts down; ignored");
+      return false;
+    }
+  }
   if (world_) ShutdownAll();  // the previous world went away without its shutdown hook
+  closing_ = nullptr;
   world_ = w;
   w->AddPhaseHook(Phase::Tweens, [this] { Tick(world_->DeltaMicros(), world_->UnscaledDeltaMicros()); });
   w->AddShutdownHook([this] {
     ShutdownAll();
+    closing_ = world_;
+    closingFrame_ = world_->FrameCount();
+    closingNow_ = world_->UnscaledNowMicros();
     world_ = nullptr;
   });
   return true;
@@ -81,6 +95,10 @@ uint32_t System::NewSlot() {
 
 uint32_t System::Create(Prop prop, Mode mode, int comps, float seconds, const Object* target) {
   if (!Ready()) return kNone;
+  if (target && target->IsDestroyPending()) {
+    Log::Warning("Tweens: a tween was asked for on an object that is being destroyed; ignored");
+    return kNone;
+  }
   uint32_t i = NewSlot();
   Slot& s = slots_[i];
   s.prop = prop;

@@ -222,6 +222,8 @@ class System {
   std::vector<uint32_t> dead_;   // killed, released at the next flush
   std::vector<std::string> ids_{std::string()};
   World* world_ = nullptr;
+  World* closing_ = nullptr;  // the world whose shutdown hook ran last (see Ready)
+  int64_t closingFrame_ = 0, closingNow_ = 0;
   bool walking_ = false;
 };
 
