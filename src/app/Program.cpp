@@ -1,15 +1,28 @@
 #include "app/Program.h"
 
+#include <SDL2/SDL.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "app/Replay.h"
+#include "app/SdlEvents.h"
+#include "app/Showcase.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/system/System.h"
 
 namespace ph::app {
 namespace {
@@ -21,29 +34,24 @@ LogLevel ParseLevel(const std::string& s) {
   return LogLevel::Info;
 }
 
-// A few nodes, a routine and a blinking flag, stepped headless: shows the core at work.
-class Demo : public Component {
- public:
-  int blinks = 0;
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
 
- protected:
-  void Start() override { StartRoutine(Blink()); }
-  Routine Blink() {
-    for (;;) {
-      co_await WaitForSeconds(0.25f);
-      GetNode()->Find("Lamp")->SetActive(!GetNode()->Find("Lamp")->ActiveSelf());
-      ++blinks;
-      std::printf("t=%.2fs frame %lld: lamp %s\n", Time::TimeSinceStart(), static_cast<long long>(Time::FrameCount()),
-                  GetNode()->Find("Lamp")->ActiveSelf() ? "on" : "off");
-    }
-  }
-  void Update() override {
-    Node* ball = GetNode()->Find("Ball");
-    Vector3 p = ball->LocalPosition();
-    p.x += Time::DeltaTime();
-    ball->SetLocalPosition(p);
-  }
-};
+// Prints a progress bar on the terminal (headless) while assets load.
+void PrintProgress(int done, int total) {
+  int width = 30, filled = total > 0 ? done * width / total : width;
+  std::fprintf(stderr, "\rLoading assets [%.*s%*s] %d/%d", filled, "##############################", width - filled,
+               "", done, total);
+  if (done >= total) std::fputc('\n', stderr);
+}
+
+int64_t NowMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 int Run(const Options& o) {
@@ -68,21 +76,76 @@ int Run(const Options& o) {
   }
   Log::OpenFile((DataFolder::Path() / "logs").string());
 
-  World world(60);
-  Input::Attach(world);
-  Node* root = Node::Create("Demo");
-  Node::Create("Lamp", root);
-  Node::Create("Ball", root);
-  auto* demo = root->AddComponent<Demo>();
-  long frames = o.frames >= 0 ? o.frames : (replay && replay->frames >= 0 ? replay->frames : 120);
-  for (long f = 1; f <= frames; ++f) {
-    if (replay) PlayFrame(*replay, f, o.screenWidth, o.screenHeight);
-    world.Step();
+  bool headless = o.headless || !HasDisplay();
+  if (headless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
-  std::printf("%ld frames, %d blinks, ball at x=%.2f\n", frames, demo->blinks,
-              root->Find("Ball")->LocalPosition().x);
+  std::string shotDir = o.screenshotDir.empty() ? "screenshots" : o.screenshotDir;
+
+  int code = 0;
+  {
+    World world(60);
+    std::unique_ptr<RenderBackend> backend;
+    if (headless) {
+      backend = CreateHeadlessBackend(o.screenWidth, o.screenHeight);
+    } else {
+      WindowOptions wo;
+      wo.width = o.screenWidth;
+      wo.height = o.screenHeight;
+      backend = CreateWindowBackend(wo);
+    }
+    if (!backend) {
+      std::fprintf(stderr, "playhouse: cannot start the renderer (see the log)\n");
+      PrefsStore::Close();
+      return 1;
+    }
+    Screen::SetSize(backend->Width(), backend->Height());
+    Audio::Open(headless ? AudioMode::Simulated : AudioMode::Auto);
+    Input::Attach(world);
+    RegisterRenderAssets();
+    Renderer::Attach(world, *backend);
+
+    int64_t t0 = NowMicros();
+    BuildShowcase(headless ? PrintProgress : [](int, int) {});
+
+    long frames = o.frames >= 0 ? o.frames : (replay ? (replay->frames >= 0 ? replay->frames : replay->LastFrame() + 1) : (headless ? 600 : -1));
+    std::error_code ec;
+    if (replay || headless) std::filesystem::create_directories(shotDir, ec);
+    int64_t last = NowMicros();
+    for (long f = 1; frames < 0 || f <= frames; ++f) {
+      std::vector<std::string> shots;
+      if (replay) shots = PlayFrame(*replay, f, backend->Width(), backend->Height());
+      if (headless) {
+        world.Step();
+      } else {
+        WindowEvents ev;
+        PumpSdlEvents(*backend, ev);
+        if (ev.toggleFullscreen) backend->ToggleFullscreen();
+        if (ev.quit || System::QuitRequested()) break;
+        int64_t now = NowMicros();
+        world.Step(std::min<int64_t>(now - last, 100000));  // a stall is not a jump in game time
+        last = now;
+      }
+      if (f == 1 && headless)
+        std::fprintf(stderr, "First frame after %.1f ms\n", static_cast<double>(NowMicros() - t0) / 1000.0);
+      for (const std::string& name : shots) {
+        std::string path = (std::filesystem::path(shotDir) / (name + ".png")).string();
+        if (Renderer::SaveScreenshot(path)) std::printf("screenshot: %s\n", path.c_str());
+        else code = 1;
+      }
+      if (headless && System::QuitRequested()) break;
+    }
+    if (headless && !replay) {
+      std::string path = (std::filesystem::path(shotDir) / "last-frame.png").string();
+      if (Renderer::SaveScreenshot(path)) std::printf("screenshot: %s\n", path.c_str());
+    }
+    world.NotifyQuit();
+    Renderer::Detach();
+  }
+  Audio::Close();
   PrefsStore::Close();
-  return 0;
+  return code;
 }
 
 }  // namespace ph::app
