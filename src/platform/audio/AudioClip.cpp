@@ -6,18 +6,14 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <map>
 
+#include "platform/assets/Resources.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 
 namespace ph {
 namespace {
-
-std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
-  static std::map<std::string, AudioClipPtr, std::less<>> cache;
-  return cache;
-}
 
 std::string JoinPath(std::string_view folder, std::string_view rest) {
   std::string out(folder);
@@ -26,6 +22,9 @@ std::string JoinPath(std::string_view folder, std::string_view rest) {
   out += rest;
   return out;
 }
+
+// The name part of a file name: up to its first dot.
+std::string SplitFileName(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
 
 void PutLE(std::vector<uint8_t>& b, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -80,25 +79,26 @@ AudioClipPtr AudioClip::LoadFile(const std::filesystem::path& file) {
     return nullptr;
   }
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromMemory(file.stem().string(), bytes.data(), bytes.size(), file.string());
+  return FromMemory(SplitFileName(file.filename().string()), bytes.data(), bytes.size(), file.string());
 }
 
 AudioClipPtr AudioClip::Load(std::string_view resourcePath) {
-  auto& cache = Cache();
-  if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
-  std::filesystem::path file = audio_detail::FindClipFile(resourcePath);
-  if (file.empty()) {
-    Log::Error("Audio: no clip at resource path '" + std::string(resourcePath) + "'");
-    return nullptr;
-  }
-  AudioClipPtr clip = LoadFile(file);
-  if (!clip) return nullptr;
-  clip->resourcePath_ = std::string(resourcePath);
-  cache.emplace(std::string(resourcePath), clip);
+  RegisterAudioAssets();
+  AudioClipPtr clip = Resources::Load<AudioClip>(resourcePath);
+  if (!clip) Log::Error("Audio: no clip at resource path '" + std::string(resourcePath) + "'");
   return clip;
 }
 
 namespace {
+
+// Resource names end at the first dot of the file name ("tone.ogg" is "tone"), as everywhere else.
+std::pair<std::string, std::string> SplitName(const std::string& fileName) {
+  size_t dot = fileName.find('.');
+  if (dot == std::string::npos) return {fileName, ""};
+  return {fileName.substr(0, dot), fileName.substr(dot)};
+}
+
+bool IsClipExtension(const std::string& ext) { return ext == ".wav" || ext == ".ogg"; }
 
 // Files under `folder`, as paths relative to it with '/' separators, sorted byte-wise.
 std::vector<std::string> ListFiles(const std::filesystem::path& folder) {
@@ -113,55 +113,65 @@ std::vector<std::string> ListFiles(const std::filesystem::path& folder) {
   return out;
 }
 
+// Walks a folder: clip files go to `take` (relative path, resource-style name), the rest are reported.
+template <class Take>
+void WalkClips(const std::filesystem::path& folder, const std::string& shownAs, Take take) {
+  for (const std::string& rel : ListFiles(folder)) {
+    size_t slash = rel.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash + 1);
+    auto [stem, ext] = SplitName(rel.substr(dir.size()));
+    if (stem.empty() || !IsClipExtension(ext)) {
+      Log::Warning("Audio: skipping '" + JoinPath(shownAs, rel) + "', not a sound file");
+      continue;
+    }
+    if (!take(folder / rel, dir + stem)) Log::Warning("Audio: skipping '" + JoinPath(shownAs, rel) + "', it does not decode");
+  }
+}
+
 }  // namespace
 
 std::vector<AudioClipPtr> AudioClip::LoadFolderFiles(const std::filesystem::path& folder) {
   std::vector<AudioClipPtr> out;
-  for (const std::string& rel : ListFiles(folder)) {
-    std::filesystem::path file = folder / rel;
-    if (!audio_detail::IsClipExtension(file)) {
-      Log::Warning("Audio: skipping '" + file.string() + "', not a sound file");
-      continue;
-    }
-    if (AudioClipPtr clip = LoadFile(file)) {
-      out.push_back(std::move(clip));
-    } else {
-      Log::Warning("Audio: skipping '" + file.string() + "', it does not decode");
-    }
-  }
+  WalkClips(folder, folder.string(), [&](const std::filesystem::path& file, const std::string&) {
+    AudioClipPtr clip = LoadFile(file);
+    if (clip) out.push_back(std::move(clip));
+    return clip != nullptr;
+  });
   return out;
 }
 
 std::vector<AudioClipPtr> AudioClip::LoadAll(std::string_view folder) {
-  std::filesystem::path dir = audio_detail::ResourceRoot() / std::filesystem::path(folder);
+  RegisterAudioAssets();
+  std::string norm;
+  std::filesystem::path dir;
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
+  if (Resources::NormalizePath(folder, norm)) dir = std::filesystem::path(Resources::ResourcesFolder()) / norm;
+  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) {
     Log::Warning("Audio: no resource folder '" + std::string(folder) + "'");
     return {};
   }
   std::vector<AudioClipPtr> out;
-  auto& cache = Cache();
-  for (const std::string& rel : ListFiles(dir)) {
-    std::filesystem::path file = dir / rel;
-    if (!audio_detail::IsClipExtension(file)) {
-      Log::Warning("Audio: skipping '" + JoinPath(folder, rel) + "', not a sound file");
-      continue;
-    }
-    std::string resourcePath = JoinPath(folder, std::filesystem::path(rel).replace_extension().generic_string());
-    if (auto it = cache.find(resourcePath); it != cache.end()) {
-      out.push_back(it->second);
-      continue;
-    }
-    AudioClipPtr clip = LoadFile(file);
-    if (!clip) {
-      Log::Warning("Audio: skipping '" + JoinPath(folder, rel) + "', it does not decode");
-      continue;
-    }
-    clip->resourcePath_ = resourcePath;
-    cache.emplace(resourcePath, clip);
-    out.push_back(std::move(clip));
-  }
+  // The folder's own walk (not Resources::ListFolder) so that stray files are named in the log.
+  WalkClips(dir, norm, [&](const std::filesystem::path&, const std::string& name) {
+    AudioClipPtr clip = Resources::Load<AudioClip>(JoinPath(norm, name));
+    if (clip) out.push_back(std::move(clip));
+    return clip != nullptr;
+  });
   return out;
+}
+
+void RegisterAudioAssets() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Resources::RegisterLoader<AudioClip>("audio clip", {".wav", ".ogg"}, [](const AssetFile& f) {
+    AudioClipPtr clip = AudioClip::LoadFile(f.filePath);
+    if (clip) {
+      clip->name_ = f.name;
+      clip->resourcePath_ = f.resourcePath;
+    }
+    return clip;
+  });
 }
 
 AudioClipPtr AudioClip::Create(std::string name, std::span<const int16_t> samples, int frequency, int channels) {
@@ -187,6 +197,6 @@ AudioClipPtr AudioClip::Create(std::string name, std::span<const int16_t> sample
   return FromMemory(std::move(name), wav.data(), wav.size(), origin);
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::ClearCache() { Resources::ClearCache<AudioClip>(); }
 
 }  // namespace ph

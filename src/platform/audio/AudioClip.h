@@ -1,5 +1,5 @@
 // Audio clips: decoded sounds loaded by resource path ("Sounds/click1", extension chosen by the loader:
-// .wav, then .ogg) or by folder. Clips are shared: every holder keeps the same decoded data alive.
+// .wav, then .ogg) or by folder, cached by Resources. Clips are shared: holders keep the decoded data alive.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +17,17 @@ namespace ph {
 class AudioClip;
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
+// Makes clips loadable through Resources (Resources::Load<AudioClip>, content fields); idempotent.
+// Every audio entry point calls it, so only code that goes to Resources first needs to.
+void RegisterAudioAssets();
+
 class AudioClip {
  public:
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  // The file name without its extension ("click1"); the name sounds are looked up by.
+  // The file name up to its first dot ("click1"); the name sounds are looked up by.
   const std::string& Name() const { return name_; }
   // Seconds, from the decoded sample count (exact to the sample at the mixer's rate).
   double Length() const { return static_cast<double>(frames_) / frequency_; }
@@ -41,7 +45,7 @@ class AudioClip {
   static AudioClipPtr Load(std::string_view resourcePath);
   // Every clip under a resource folder (sub-folders included), sorted by path relative to the folder,
   // byte order. A file that is not a WAV or OGG sound, or does not decode, is skipped with a warning.
-  // Each clip is cached under "<folder>/<name>" as Load would be.
+  // Each clip is the one Load gives for its resource path.
   static std::vector<AudioClipPtr> LoadAll(std::string_view folder);
   // A file anywhere on disk, not cached. Null (log error) when it does not decode.
   static AudioClipPtr LoadFile(const std::filesystem::path& file);
@@ -49,13 +53,14 @@ class AudioClip {
   static std::vector<AudioClipPtr> LoadFolderFiles(const std::filesystem::path& folder);
   // A clip made in code from 16-bit samples (interleaved when channels is 2).
   static AudioClipPtr Create(std::string name, std::span<const int16_t> samples, int frequency, int channels = 1);
-  // Drops the cache (clips still held elsewhere stay valid).
+  // Drops the cached clips (clips still held elsewhere stay valid).
   static void ClearCache();
 
   // Engine internals: the decoded chunk in the mixer's format, null when the mixer is not open.
   Mix_Chunk* Chunk() const { return chunk_; }
 
  private:
+  friend void RegisterAudioAssets();
   AudioClip() = default;
   static AudioClipPtr FromMemory(std::string name, const void* data, size_t size, const std::string& origin);
   std::string name_;

@@ -258,30 +258,6 @@ void UnregisterSource(int32_t slot) {
 }
 const std::vector<AudioSource*>& Sources() { return St().sources; }
 
-std::filesystem::path ResourceRoot() {
-  // Until the resources module serves sound files, they come straight from the source tree (or from
-  // $PLAYHOUSE_RESOURCES when set, for an installed game).
-  if (const char* env = std::getenv("PLAYHOUSE_RESOURCES"); env && *env) return env;
-  return std::filesystem::path(PLAYHOUSE_SOURCE_DIR) / "assets" / "Resources";
-}
-
-std::filesystem::path FindClipFile(std::string_view resourcePath) {
-  std::filesystem::path base = ResourceRoot() / std::filesystem::path(resourcePath);
-  for (const char* ext : {".wav", ".ogg"}) {
-    std::filesystem::path p = base;
-    p += ext;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
-  }
-  return {};
-}
-
-bool IsClipExtension(const std::filesystem::path& file) {
-  std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".wav" || ext == ".ogg";
-}
-
 }  // namespace ph::audio_detail
 
 namespace ph {

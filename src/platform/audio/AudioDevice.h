@@ -1,9 +1,8 @@
-// Insides of the audio module: the mixer, its channel table, the audio clock and where clip files are.
+// Insides of the audio module: the mixer, its channel table and the audio clock.
 // Not for the game: include Audio.h.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,12 +49,5 @@ void SetListenerPaused(bool paused);
 int32_t RegisterSource(AudioSource* s);
 void UnregisterSource(int32_t slot);
 const std::vector<AudioSource*>& Sources();
-
-// Resource files. The one place that knows where resources live on disk.
-std::filesystem::path ResourceRoot();
-// The file of a resource path: "<root>/<path>.wav", else ".ogg"; empty when neither exists.
-std::filesystem::path FindClipFile(std::string_view resourcePath);
-// True for the extensions the loader decodes.
-bool IsClipExtension(const std::filesystem::path& file);
 
 }  // namespace ph::audio_detail

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Registry.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
@@ -172,5 +173,27 @@ void AudioListener::SetVolume(float volume) {
 bool AudioListener::Pause() { return ListenerPaused(); }
 
 void AudioListener::SetPause(bool paused) { SetListenerPaused(paused); }
+
+// ---- content ----
+
+namespace {
+// Content that names a clip loads it through Resources while it is parsed: the loader must be there.
+[[maybe_unused]] const bool kClipsLoadable = (RegisterAudioAssets(), true);
+}  // namespace
+
+PH_COMPONENT(AudioSource) {
+  Property("clip", &AudioSource::Clip, &AudioSource::SetClip);
+  Property("loop", &AudioSource::Loop, &AudioSource::SetLoop);
+  Property("volume", &AudioSource::Volume, &AudioSource::SetVolume);
+  Property("mute", &AudioSource::Mute, &AudioSource::SetMute);
+  Property("playOnAwake", &AudioSource::PlayOnAwake, &AudioSource::SetPlayOnAwake);
+  Property("musicChannel", &AudioSource::MusicChannel, &AudioSource::SetMusicChannel);
+  Method("Play", &AudioSource::Play);
+  Method("Stop", &AudioSource::Stop);
+  Method("Pause", &AudioSource::Pause);
+  Method("UnPause", &AudioSource::UnPause);
+}
+
+PH_COMPONENT(AudioListener) {}
 
 }  // namespace ph
