@@ -134,8 +134,9 @@ std::vector<AudioClipPtr> AudioClip::LoadFolderFiles(const std::filesystem::path
   std::vector<AudioClipPtr> out;
   WalkClips(folder, folder.string(), [&](const std::filesystem::path& file, const std::string&) {
     AudioClipPtr clip = LoadFile(file);
-    if (clip) out.push_back(std::move(clip));
-    return clip != nullptr;
+    if (!clip) return false;
+    out.push_back(std::move(clip));
+    return true;
   });
   return out;
 }
@@ -154,8 +155,9 @@ std::vector<AudioClipPtr> AudioClip::LoadAll(std::string_view folder) {
   // The folder's own walk (not Resources::ListFolder) so that stray files are named in the log.
   WalkClips(dir, norm, [&](const std::filesystem::path&, const std::string& name) {
     AudioClipPtr clip = Resources::Load<AudioClip>(JoinPath(norm, name));
-    if (clip) out.push_back(std::move(clip));
-    return clip != nullptr;
+    if (!clip) return false;
+    out.push_back(std::move(clip));
+    return true;
   });
   return out;
 }

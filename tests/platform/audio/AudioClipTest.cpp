@@ -89,6 +89,7 @@ TEST_F(ClipTest, FolderGivesEveryClipInSortedOrderAndSkipsStrayFiles) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "notes.txt"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "broken.wav"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "two.dots.wav"));
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "/a.wav"));
   EXPECT_TRUE(AudioClip::LoadFolderFiles(dir.Path() / "nothing").empty());
 }
 
@@ -112,6 +113,7 @@ TEST_F(ClipTest, ResourcePathsAreCachedAndShareClipsWithTheirFolder) {
   EXPECT_EQ(all[0], pop);
   EXPECT_EQ(all[1], tone);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "Fx/readme.txt"));
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "Fx/pop"));
   EXPECT_FALSE(AudioClip::Load("Fx/none"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Fx/none"));
   EXPECT_TRUE(AudioClip::LoadAll("Nope").empty());
