@@ -1,0 +1,13 @@
+// Screen measures in world units.
+#pragma once
+
+#include "shell/MonoSingleton.h"
+
+class SceneProperty : public MonoSingleton<SceneProperty> {
+ public:
+  float halfScreenWidth_World = 0;  // 0 until first computed
+
+  // Half the main camera's view width in world units, computed on first use (while there is a main
+  // camera) and cached.
+  float HalfScreenWidth_World();
+};
