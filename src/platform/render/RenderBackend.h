@@ -33,8 +33,9 @@ class RenderBackend {
   virtual float PixelDensity() const { return 1.0f; }
   virtual bool IsHeadless() const = 0;
 
-  // Starts a frame: syncs the drawable size into Screen, targets the screen, clears it to black.
-  virtual void BeginFrame() = 0;
+  // Starts a frame: syncs the drawable size into Screen, targets the screen and (unless the caller will
+  // cover all of it) clears it to black.
+  virtual void BeginFrame(bool clear = true) = 0;
   // Ends the frame (the window presents it; headless keeps it for reading back).
   virtual void EndFrame() = 0;
 
@@ -83,9 +84,10 @@ struct WindowOptions {
   bool vsync = true;
 };
 
-// No window: SDL's software renderer on a surface of this size. Null with a log error when SDL fails.
+// No window: our software rasterizer on a CPU image of this size (no video driver needed).
+// Null with a log error for a size outside 1..16384.
 std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height);
-// A resizable, high-DPI aware window with an accelerated renderer (software when there is none).
+// A resizable, high-DPI aware window with SDL's renderer (accelerated, else SDL's software one).
 // Null with a log error when no window can be made.
 std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options);
 

@@ -146,8 +146,17 @@ void Renderer::RenderFrame() {
   RenderBackend* b = s.backend;
   if (!b) return;
   s.stats = {};
-  b->BeginFrame();
   std::vector<Camera*> cameras = Camera::AllCameras();
+  // Black first, unless the first camera on the screen clears all of it anyway.
+  bool covered = false;
+  for (Camera* c : cameras) {
+    if (c->targetTexture) continue;
+    Rect r = c->rect;
+    covered = c->clearColor && c->backgroundColor.a >= 1.0f && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 &&
+              r.yMax() >= 1;
+    break;
+  }
+  b->BeginFrame(!covered);
   for (int pass = 0; pass < 2; ++pass) {
     for (Camera* c : cameras) {
       RenderTexture* target = nullptr;

@@ -29,11 +29,11 @@ void SdlBackend::DestroyRenderer() {
   renderer_ = nullptr;
 }
 
-void SdlBackend::StartFrame() {
+void SdlBackend::StartFrame(bool clear) {
   drawCalls_ = 0;
   SetTarget(nullptr);
   SetClip({});
-  Clear({0, 0, Width(), Height()}, Color::black());
+  if (clear) Clear({0, 0, Width(), Height()}, Color::black());
 }
 
 SDL_Texture* SdlBackend::Bind(Texture& tex) {
@@ -214,33 +214,9 @@ bool SdlBackend::ReadPixels(const RectInt& area, std::vector<uint32_t>& out) {
   return true;
 }
 
-// ---- headless ----
+// ---- window ----
 
 namespace {
-
-class HeadlessBackend final : public SdlBackend {
- public:
-  HeadlessBackend(SDL_Surface* surface, SDL_Renderer* renderer) : surface_(surface) {
-    renderer_ = renderer;
-    Screen::SetSize(surface->w, surface->h);
-  }
-  ~HeadlessBackend() override {
-    DestroyRenderer();
-    SDL_FreeSurface(surface_);
-  }
-  int Width() const override { return surface_->w; }
-  int Height() const override { return surface_->h; }
-  bool IsHeadless() const override { return true; }
-  void BeginFrame() override {
-    if (Screen::Width() != Width() || Screen::Height() != Height()) Screen::SetSize(Width(), Height());
-    StartFrame();
-  }
-  // The surface keeps the frame, so it can be read back until the next BeginFrame.
-  void EndFrame() override { SDL_RenderFlush(renderer_); }
-
- private:
-  SDL_Surface* surface_;
-};
 
 class WindowBackend final : public SdlBackend {
  public:
@@ -261,9 +237,9 @@ class WindowBackend final : public SdlBackend {
     return ww > 0 ? static_cast<float>(width_) / static_cast<float>(ww) : 1.0f;
   }
   bool IsHeadless() const override { return false; }
-  void BeginFrame() override {
+  void BeginFrame(bool clear) override {
     SyncSize();
-    StartFrame();
+    StartFrame(clear);
   }
   void EndFrame() override { SDL_RenderPresent(renderer_); }
   bool HandleEvent(const SDL_Event& e) override {
@@ -302,26 +278,6 @@ class WindowBackend final : public SdlBackend {
 };
 
 }  // namespace
-
-std::unique_ptr<RenderBackend> CreateHeadlessBackend(int width, int height) {
-  if (width <= 0 || height <= 0) {
-    Log::Error("render: headless screen size must be positive, got " + std::to_string(width) + "x" +
-               std::to_string(height));
-    return nullptr;
-  }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) {
-    Log::Error(std::string("render: cannot make the headless surface: ") + SDL_GetError());
-    return nullptr;
-  }
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  if (!renderer) {
-    Log::Error(std::string("render: cannot make the software renderer: ") + SDL_GetError());
-    SDL_FreeSurface(surface);
-    return nullptr;
-  }
-  return std::make_unique<HeadlessBackend>(surface, renderer);
-}
 
 std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

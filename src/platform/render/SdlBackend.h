@@ -1,4 +1,4 @@
-// Internal: the SDL_Renderer implementation shared by the window and the headless backends.
+// Internal: the SDL_Renderer implementation of the backend (the window backend builds on it).
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -32,7 +32,7 @@ class SdlBackend : public RenderBackend {
  protected:
   // Frees every backend texture, then the renderer (subclasses call it first in their destructor).
   void DestroyRenderer();
-  void StartFrame();
+  void StartFrame(bool clear);
   SDL_Renderer* renderer_ = nullptr;
 
  private:

@@ -54,6 +54,7 @@ class Texture {
 
  private:
   friend class SdlBackend;
+  friend class SoftwareBackend;
   friend class Texture2D;
   void* gpu_ = nullptr;               // backend texture, owned by gpuOwner_
   RenderBackend* gpuOwner_ = nullptr;
@@ -105,6 +106,7 @@ class Texture2D : public Texture {
 
  private:
   friend class SdlBackend;
+  friend class SoftwareBackend;
   void Touch(int x, int yTop);
   TextureFormat format_;
   std::vector<Pixel32> pixels_;
