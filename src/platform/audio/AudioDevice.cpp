@@ -286,6 +286,7 @@ AudioMode Audio::Open(AudioMode mode) {
     const char* drv = SDL_GetCurrentAudioDriver();
     bool unheard = drv && (std::strcmp(drv, "dummy") == 0 || std::strcmp(drv, "disk") == 0);
     s.simulated = mode == AudioMode::Auto && unheard;
+    if (s.simulated) Log::Info(std::string("Audio: '") + drv + "' driver, sounds are silent and timed by the game clock");
   } else {
     // Simulated: a dummy device still decodes clips to the mixer's format.
     s.simulated = true;
