@@ -494,11 +494,13 @@ inline constexpr bool kIsContentStruct =
     !std::is_same_v<T, Rect> && !std::is_same_v<T, Bounds> && !std::is_same_v<T, AnimationCurve>;
 bool ParseStruct(std::type_index type, JsonIn j, ParseCtx& ctx, std::vector<Setter>& out);
 void CopyStruct(std::type_index type, const void* s, void* d, CopyCtx& ctx);
-void WriteStruct(std::type_index type, const void* v, JsonOut out, WriteCtx& ctx);
+// Writes the fields that differ from `defaults` (a new instance).
+void WriteStruct(std::type_index type, const void* v, const void* defaults, JsonOut out, WriteCtx& ctx);
 }  // namespace detail
 
 // Plain structs registered with PH_STRUCT: read field by field; copied and written through their fields
-// only (members that are not registered keep their defaults in a copy).
+// only (members that are not registered keep their defaults in a copy; fields at their defaults are
+// not written).
 template <class T>
 struct Codec<T, std::enable_if_t<detail::kIsContentStruct<T>>> {
   static constexpr bool kSupported = true;
@@ -516,7 +518,10 @@ struct Codec<T, std::enable_if_t<detail::kIsContentStruct<T>>> {
     return true;
   }
   static void Copy(const T& s, T& d, CopyCtx& ctx) { detail::CopyStruct(typeid(T), &s, &d, ctx); }
-  static void Write(const T& v, JsonOut out, WriteCtx& ctx) { detail::WriteStruct(typeid(T), &v, out, ctx); }
+  static void Write(const T& v, JsonOut out, WriteCtx& ctx) {
+    const T defaults{};
+    detail::WriteStruct(typeid(T), &v, &defaults, out, ctx);
+  }
 };
 
 // ---- constant arguments of event bindings ----

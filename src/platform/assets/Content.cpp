@@ -38,13 +38,13 @@ std::string StemOf(const std::string& file) {
 }
 
 TemplatePtr BuildTemplate(detail::ContentFile& file, std::string resourcePath, ContentError* error) {
+  if (!file.ReadAllFields()) {
+    if (error) *error = file.Error();
+    return nullptr;
+  }
   Node* holder = detail::TemplateHolder();
   if (!holder) {
     if (error) *error = {file.Label(), "", "templates need a world"};
-    return nullptr;
-  }
-  if (!file.ReadAllFields()) {
-    if (error) *error = file.Error();
     return nullptr;
   }
   std::vector<Node*> roots = file.Build(holder);
@@ -288,10 +288,22 @@ class TreeWriter : public WriteCtx {
       JsonOut jc = out.Member("components").Push();
       jc.Member("type").String(t->Name());
       if (!c->Enabled()) jc.Member("enabled").Bool(false);
-      current = c;
-      JsonOut fields = jc.Member("fields");
-      fields.MakeObject();
-      for (const auto& f : t->Fields()) f.info->write(f.owner->Cast(c), fields.Member(f.info->name), *this);
+      // Only fields that differ from a new instance's, so a written file reads like a written-by-hand one.
+      std::unique_ptr<Component> fresh = t->Create();
+      JsonDoc fields = JsonDoc::object();
+      for (const auto& f : t->Fields()) {
+        JsonDoc value, plain;
+        current = c;
+        f.info->write(f.owner->Cast(c), JsonOut(&value), *this);
+        if (fresh) {
+          current = fresh.get();
+          f.info->write(f.owner->Cast(fresh.get()), JsonOut(&plain), *this);
+          if (value == plain) continue;
+        }
+        fields[f.info->name] = std::move(value);
+      }
+      current = nullptr;
+      if (!fields.empty()) *static_cast<JsonDoc*>(jc.Member("fields").Raw()) = std::move(fields);
     }
     if (n->ChildCount() > 0) {
       JsonOut children = out.Member("children");

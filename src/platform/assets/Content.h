@@ -97,7 +97,8 @@ struct Content {
   static TemplatePtr LoadTemplateFile(const std::string& file, ContentError* error = nullptr);
   static TemplatePtr LoadTemplateText(std::string_view json, const std::string& fileName,
                                       ContentError* error = nullptr);
-  // Writes a tree as a template file, or roots as a scene file (registered fields all written).
+  // Writes a tree as a template file, or roots as a scene file: the fields that differ from a new
+  // instance's (one is made per component to compare).
   static std::string ToJson(const Node* root);
   static std::string SceneToJson(const std::vector<Node*>& roots);
 };

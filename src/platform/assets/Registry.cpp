@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "platform/assets/JsonDoc.h"
 #include "platform/core/Log.h"
 
 namespace ph {
@@ -463,11 +464,16 @@ void CopyStruct(std::type_index type, const void* s, void* d, CopyCtx& ctx) {
   for (const auto& f : t->Fields()) f.info->copy(s, d, ctx);
 }
 
-void WriteStruct(std::type_index type, const void* v, JsonOut out, WriteCtx& ctx) {
+void WriteStruct(std::type_index type, const void* v, const void* defaults, JsonOut out, WriteCtx& ctx) {
   out.MakeObject();
   const TypeInfo* t = ComponentRegistry::Find(type);
   if (!t) return;
-  for (const auto& f : t->Fields()) f.info->write(v, out.Member(f.info->name), ctx);
+  for (const auto& f : t->Fields()) {
+    JsonDoc value, plain;
+    f.info->write(v, JsonOut(&value), ctx);
+    f.info->write(defaults, JsonOut(&plain), ctx);
+    if (value != plain) *static_cast<JsonDoc*>(out.Member(f.info->name).Raw()) = std::move(value);
+  }
 }
 
 }  // namespace detail
