@@ -28,7 +28,8 @@ struct Audio {
   // use with Auto; call it before loading clips to choose. Opening twice keeps the first choice.
   // Returns the mode in use (Device or Simulated).
   static AudioMode Open(AudioMode mode = AudioMode::Auto);
-  // Stops every channel, drops the clip cache and closes the mixer. Clips still held become silent.
+  // Stops every channel, drops the clip cache and closes the mixer. Clips still held stay usable: the
+  // next audio call opens the mixer again (same format).
   static void Close();
   static bool IsOpen();
   static bool IsSimulated();
