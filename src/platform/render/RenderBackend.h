@@ -24,7 +24,8 @@ struct RenderVertex {
 
 class RenderBackend {
  public:
-  virtual ~RenderBackend() = default;
+  // Detaches the renderer from this backend if it is the attached one.
+  virtual ~RenderBackend();
 
   // Size of the drawable screen in pixels.
   virtual int Width() const = 0;

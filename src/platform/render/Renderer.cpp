@@ -18,6 +18,8 @@ struct Overlay {
   Renderer::OverlayId id;
   int order;
   std::function<void(ScreenDraw&)> draw;
+  Ref<Object> owner;
+  bool owned;
 };
 
 struct State {
@@ -141,6 +143,12 @@ void Renderer::Detach() {
 
 RenderBackend* Renderer::Backend() { return S().backend; }
 
+void Renderer::ForgetBackend(const RenderBackend* backend) {
+  if (S().backend == backend) Detach();
+}
+
+RenderBackend::~RenderBackend() { Renderer::ForgetBackend(this); }
+
 void Renderer::RenderFrame() {
   State& s = S();
   RenderBackend* b = s.backend;
@@ -168,8 +176,10 @@ void Renderer::RenderFrame() {
   }
   b->SetTarget(nullptr);
   if (!s.overlays.empty()) {
+    std::erase_if(s.overlays, [](const Overlay& o) { return o.owned && !o.owner; });
     std::vector<Overlay> overlays = s.overlays;  // an overlay may add or remove overlays
     for (const Overlay& o : overlays) {
+      if (o.owned && !o.owner) continue;
       ScreenDraw draw(*b);
       o.draw(draw);
       b->SetTarget(nullptr);
@@ -222,9 +232,9 @@ std::shared_ptr<Texture2D> Renderer::CaptureCamera(Camera& camera, Rect rect, Te
   return tex;
 }
 
-Renderer::OverlayId Renderer::AddOverlay(std::function<void(ScreenDraw&)> draw, int order) {
+Renderer::OverlayId Renderer::AddOverlay(std::function<void(ScreenDraw&)> draw, int order, const Object* owner) {
   State& s = S();
-  Overlay o{++s.nextOverlay, order, std::move(draw)};
+  Overlay o{++s.nextOverlay, order, std::move(draw), Ref<Object>(owner), owner != nullptr};
   auto at = std::upper_bound(s.overlays.begin(), s.overlays.end(), order,
                              [](int ord, const Overlay& x) { return ord < x.order; });
   s.overlays.insert(at, std::move(o));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Texture.h"
 
@@ -78,9 +79,13 @@ class Renderer {
   static std::shared_ptr<Texture2D> CaptureCamera(Camera& camera, Rect rect,
                                                   TextureFormat format = TextureFormat::RGB24);
 
-  // Overlays draw after all cameras, in increasing order (ties: the order added).
+  // Overlays draw after all cameras, in increasing order (ties: the order added). The UI canvas uses
+  // kUiOverlayOrder; full-screen panels above the UI (the ad stand-in) use kPanelOverlayOrder.
+  static constexpr int kUiOverlayOrder = 0;
+  static constexpr int kPanelOverlayOrder = 1000;
   using OverlayId = uint64_t;
-  static OverlayId AddOverlay(std::function<void(ScreenDraw&)> draw, int order = 0);
+  // With an `owner`, the overlay is dropped once the owner is destroyed.
+  static OverlayId AddOverlay(std::function<void(ScreenDraw&)> draw, int order = 0, const Object* owner = nullptr);
   static void RemoveOverlay(OverlayId id);
 
   // Screenshots. Request: written at the end of the next rendered frame, before it is presented (the
@@ -95,6 +100,10 @@ class Renderer {
   static float QualityScale();
 
   static const RenderStats& LastFrameStats();
+
+ private:
+  friend class RenderBackend;
+  static void ForgetBackend(const RenderBackend* backend);
 };
 
 }  // namespace ph

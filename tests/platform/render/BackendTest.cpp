@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "RenderFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/render/RenderBackend.h"
@@ -55,6 +56,65 @@ TEST(Backends, WindowFollowsItsDrawableSizeAndTogglesFullScreen) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   EXPECT_FALSE(w->HandleEvent(e));  // not a window event
+}
+
+// The same scene through both backends gives the same pixels (flip, tint and alpha, rotation, text).
+TEST(Backends, WindowAndHeadlessDrawTheSamePixels) {
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+  const int probes[][2] = {{40, 90}, {70, 90}, {160, 90}, {100, 60}, {250, 60}, {250, 120}, {300, 10}};
+  auto render = [&](RenderBackend& b) {
+    World world;
+    Renderer::Attach(world, b);
+    Node* cn = Node::Create("Camera");
+    cn->SetPosition({0, 0, -10});
+    auto* cam = cn->AddComponent<Camera>();
+    cam->orthographicSize = 0.9f;
+    cam->backgroundColor = Color::blue();
+    auto tone = SpriteFiles::Load(Fixture("two_tone.svg"));
+    auto white = SpriteFiles::Load(Fixture("white_square.svg"));
+    auto add = [&](std::shared_ptr<Sprite> s, Vector3 p, Color c) {
+      Node* n = Node::Create("S");
+      n->SetPosition(p);
+      auto* sr = n->AddComponent<SpriteRenderer>();
+      sr->sprite = s;
+      sr->color = c;
+      return sr;
+    };
+    add(tone, {-1.0f, 0, 0}, Color::white())->flipX = true;
+    add(white, {0, 0, 0}, Color(1, 0, 0, 0.5f));
+    add(tone, {0.9f, 0, 0}, Color(1, 1, 1, 0.8f))->GetNode()->SetLocalEulerAngles({0, 0, 90});
+    std::vector<Rgba> seen;
+    auto id = Renderer::AddOverlay([&](ScreenDraw& d) {  // read before the window presents
+      for (auto& p : probes) {
+        std::vector<uint32_t> px;
+        d.Backend().ReadPixels({p[0], p[1], 1, 1}, px);
+        uint32_t v = px.empty() ? 0 : px[0];
+        seen.push_back({int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff), int(v >> 24)});
+      }
+    }, 1 << 30);
+    world.Step();
+    Renderer::RemoveOverlay(id);
+    Renderer::Detach();
+    return seen;
+  };
+  auto headless = CreateHeadlessBackend(320, 180);
+  std::vector<Rgba> a = render(*headless);
+  WindowOptions o;
+  o.width = 320;
+  o.height = 180;
+  o.vsync = false;
+  auto window = CreateWindowBackend(o);
+  ASSERT_TRUE(window);
+  ASSERT_EQ(window->Width(), 320);
+  std::vector<Rgba> b = render(*window);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE("probe " + std::to_string(i));
+    EXPECT_RGB(b[i], a[i].r, a[i].g, a[i].b, 3);
+  }
+  EXPECT_RGB(a[0], 0, 0, 255, 0);    // flipped: the blue half on the left
+  EXPECT_RGB(a[2], 128, 0, 128, 2);  // half red over blue
 }
 
 }  // namespace

@@ -184,6 +184,16 @@ TEST_F(Textures, OverlaysDrawAboveEveryCameraInOrder) {
   Renderer::RemoveOverlay(button);
   world.Step();
   EXPECT_RGB(Probe(160, 90), 255, 0, 0, 0);
+
+  // An overlay owned by a node goes with it.
+  Node* panel = Node::Create("Panel");
+  int drawn = 0;
+  Renderer::AddOverlay([&](ScreenDraw&) { ++drawn; }, Renderer::kPanelOverlayOrder, panel);
+  world.Step();
+  Destroy(panel);
+  world.Step();  // destroyed at the end of this frame, after its last draw
+  world.Step();
+  EXPECT_EQ(drawn, 2);
 }
 
 TEST_F(Textures, PngFilesMakeSpritesAndTextures) {
