@@ -12,6 +12,9 @@
 #include "platform/render/Text.h"
 
 namespace ph {
+
+void LinkRenderContent();
+
 namespace {
 
 struct Overlay {
@@ -118,6 +121,7 @@ bool SaveScreen(RenderBackend& b, const std::string& path) {
 
 void Renderer::Attach(World& world, RenderBackend& backend) {
   RegisterRenderAssets();
+  LinkRenderContent();
   State& s = S();
   if (s.world) Detach();
   s.world = &world;

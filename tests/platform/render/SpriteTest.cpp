@@ -3,8 +3,10 @@
 
 #include <filesystem>
 
+#include "platform/assets/Content.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/Text.h"
 
 namespace ph::test {
 namespace {
@@ -86,6 +88,38 @@ TEST_F(Sprites, LoadedByResourcePathAndCached) {
   EXPECT_EQ(a, b);  // the sprite cache outlives the resource cache
   EXPECT_EQ(SpriteFiles::RasterizationCount(), count);
   EXPECT_FALSE(Resources::Load<Sprite>("Props/none"));
+  Resources::SetRoot(oldRoot);
+  fs::remove_all(root);
+}
+
+TEST_F(Sprites, ContentFilesDescribeRenderers) {
+  namespace fs = std::filesystem;
+  fs::path root = TempPath("content");
+  fs::create_directories(root / "Resources" / "Props");
+  fs::copy_file(Fixture("two_tone.svg"), root / "Resources" / "Props" / "tone.svg", fs::copy_options::overwrite_existing);
+  std::string oldRoot = Resources::Root();
+  Resources::SetRoot(root.string());
+  ContentError err;
+  auto t = Content::LoadTemplateText(R"({"name": "Shelf", "components": [{"type": "SortingGroup", "fields": {"sortingOrder": 4}}],
+    "children": [{"name": "Tone", "position": [0, 0, 0], "components": [{"type": "SpriteRenderer",
+      "fields": {"sprite": "Props/tone", "color": [1, 1, 1, 1], "flipX": true, "sortingOrder": 2}}]},
+      {"name": "Label", "position": [0, -0.7, 0], "components": [{"type": "TextMesh",
+      "fields": {"text": "Hi", "anchor": "UpperCenter", "color": "#00FF00"}}]}]})",
+                                     "shelf.template.json", &err);
+  ASSERT_TRUE(t) << err.Message();
+  Node* shelf = Instantiate(t);
+  ASSERT_TRUE(shelf);
+  auto* sr = shelf->GetComponentInChildren<SpriteRenderer>();
+  ASSERT_TRUE(sr && sr->sprite);
+  EXPECT_TRUE(sr->flipX);
+  EXPECT_EQ(sr->sortingOrder, 2);
+  EXPECT_EQ(shelf->GetComponentInChildren<TextMesh>()->anchor, TextAnchor::UpperCenter);
+  world.Step();
+  EXPECT_RGB(Probe(130, 90), 0, 0, 255, 1);  // flipped: blue on the left
+  ContentError bad;
+  EXPECT_FALSE(Content::LoadTemplateText(R"({"name": "X", "components": [{"type": "SpriteRenderer",
+    "fields": {"sprite": "Props/none"}}]})", "bad.template.json", &bad));
+  EXPECT_NE(bad.Message().find("Props/none"), std::string::npos) << bad.Message();
   Resources::SetRoot(oldRoot);
   fs::remove_all(root);
 }
