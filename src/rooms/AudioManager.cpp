@@ -1,5 +1,6 @@
 #include "rooms/AudioManager.h"
 
+#include "platform/assets/Registry.h"
 #include <string>
 
 #include "platform/assets/Resources.h"
@@ -48,4 +49,8 @@ void AudioManager::PlayMusic(SoundType id, bool loop) {
         source->SetVolume(self->musicVolume);
         source->Play();
       });
+}
+
+PH_COMPONENT(AudioManager) {
+  Field("musicVolume", &AudioManager::musicVolume);
 }

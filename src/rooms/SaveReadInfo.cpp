@@ -1,5 +1,6 @@
 #include "rooms/SaveReadInfo.h"
 
+#include "platform/assets/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/store/PrefsStore.h"
 
@@ -72,3 +73,5 @@ void SaveReadInfo::Init() {
     d.storeVersion_ios = "0.0.1";
   }
 }
+
+PH_COMPONENT(SaveReadInfo) {}

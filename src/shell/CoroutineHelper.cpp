@@ -1,5 +1,7 @@
 #include "shell/CoroutineHelper.h"
 
+#include "platform/assets/Registry.h"
+
 ph::RoutineHandle CoroutineHelper::StartCoroutineStatic(ph::Routine routine) {
   CoroutineHelper* helper = Instances();
   return helper ? helper->StartRoutine(std::move(routine)) : ph::RoutineHandle{};
@@ -10,3 +12,5 @@ void CoroutineHelper::StopCoroutineStatic(const ph::RoutineHandle& handle) {
 }
 
 void CoroutineHelper::Start() { ph::World::Current()->KeepAcrossLoads(GetNode()); }
+
+PH_COMPONENT(CoroutineHelper) {}

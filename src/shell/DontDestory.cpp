@@ -1,5 +1,6 @@
 #include "shell/DontDestory.h"
 
+#include "platform/assets/Registry.h"
 #include "platform/core/Log.h"
 #include "shell/SceneProperty.h"
 
@@ -8,3 +9,5 @@ float DontDestory::HalfScreenWidth_World() { return SceneProperty::Instances()->
 void DontDestory::Awake() { ph::Log::SetEnabled(true); }
 
 void DontDestory::Start() { ph::World::Current()->KeepAcrossLoads(GetNode()); }
+
+PH_COMPONENT(DontDestory) {}

@@ -1,5 +1,6 @@
 #include "shell/Game.h"
 
+#include "platform/assets/Registry.h"
 #include "platform/tween/Tween.h"
 #include "shell/FindHelper.h"
 
@@ -26,3 +27,5 @@ void Game::ShowHideObj(ph::Node* obj, bool isShow, CallBack<> finishHide, bool i
   if (isAction) ph::Tweens::Scale(obj, ph::Vector3{0, 0, 0}, 0.3f).OnComplete(std::move(finish));
   else finish();
 }
+
+PH_COMPONENT(Game) {}

@@ -1,5 +1,6 @@
 #include "shell/MyFlurry.h"
 
+#include "platform/assets/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -26,3 +27,5 @@ void MyFlurry::EndTime(const std::string& eventName) {
   timer_Dic.erase(eventName);
   if (send) send(eventName, {{"time", seconds}});
 }
+
+PH_COMPONENT(MyFlurry) {}

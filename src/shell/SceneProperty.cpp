@@ -1,5 +1,6 @@
 #include "shell/SceneProperty.h"
 
+#include "platform/assets/Registry.h"
 #include <cmath>
 
 #include "platform/camera/Camera.h"
@@ -12,3 +13,5 @@ float SceneProperty::HalfScreenWidth_World() {
   }
   return halfScreenWidth_World;
 }
+
+PH_COMPONENT(SceneProperty) {}
