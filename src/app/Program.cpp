@@ -104,6 +104,7 @@ int Run(const Options& o) {
     Audio::Open(headless ? AudioMode::Simulated : AudioMode::Auto);
     Input::Attach(world);
     RegisterRenderAssets();
+    Renderer::SetQualityScale(backend->PixelDensity());
     Renderer::Attach(world, *backend);
 
     int64_t t0 = NowMicros();
