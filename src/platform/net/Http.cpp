@@ -1,11 +1,15 @@
-// The transfers run on curl's socket interface: curl tells us which sockets it waits on and when its
-// next timer is due; each pump polls those sockets with a zero timeout and hands curl only the ones
-// that are ready. A frame therefore costs one poll() plus the work of sockets that have data, however
-// many requests are in flight (curl_multi_perform would visit every transfer every frame).
+// The transfers run on curl's socket interface: curl tells us which sockets it waits on (kept in an
+// epoll set) and when its next timer is due; each pump asks epoll, with a zero timeout, which sockets
+// are ready and hands curl only those. Idle transfers therefore cost nothing per frame, however many
+// are in flight (curl_multi_perform would visit every transfer every frame).
+//
+// The pump works within a time budget: ready sockets, new transfers and deliveries left over when it is
+// spent wait for the next frame (epoll is level-triggered, so nothing is lost). Curl's timers always
+// run, so timeouts fire on time.
 #include "platform/net/Http.h"
 
 #include <curl/curl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,13 +29,18 @@ namespace {
 
 enum class Kind { Text, File, Image };
 
+constexpr int64_t kPumpBudgetMicros = 250;
+constexpr int kMaxStartsPerPump = 4;  // connecting and sending a request costs tens of microseconds each
+
 struct Request {
   uint64_t id = 0;
   Kind kind = Kind::Text;
   CURL* easy = nullptr;
+  bool added = false;  // easy is in the multi handle
   HttpCallback done;
   Ref<Object> owner;
   bool hasOwner = false;
+  size_t ownedSlot = 0;  // index in Engine::owned_ when hasOwner
   std::string url;
   size_t cap = 0;
   size_t received = 0;
@@ -79,6 +88,7 @@ class Engine {
     for (auto& [id, r] : requests_) Drop(*r);
     requests_.clear();
     if (multi_) curl_multi_cleanup(multi_);
+    if (epoll_ >= 0) close(epoll_);
   }
 
   HttpHandle Start(Kind kind, std::string url, std::string path, HttpCallback done, Ref<Object> owner) {
@@ -94,6 +104,10 @@ class Engine {
     HttpHandle handle{r->id};
     Request& req = *r;
     requests_.emplace(handle.id, std::move(r));
+    if (req.hasOwner) {
+      req.ownedSlot = owned_.size();
+      owned_.push_back(&req);
+    }
 
     if (!StartsWithNoCase(req.url, "http://") && !StartsWithNoCase(req.url, "https://")) {
       FailEarly(req, "only http and https addresses are fetched");
@@ -115,13 +129,7 @@ class Engine {
       return handle;
     }
     Configure(req);
-    CURLMcode mc = curl_multi_add_handle(multi_, req.easy);
-    if (mc != CURLM_OK) {
-      curl_easy_cleanup(req.easy);
-      req.easy = nullptr;
-      FailEarly(req, curl_multi_strerror(mc));
-      return handle;
-    }
+    starting_.push_back(req.id);  // joins the multi handle in a pump
     Log::Debug("http: GET " + req.url);
     return handle;
   }
@@ -129,14 +137,15 @@ class Engine {
   void Cancel(uint64_t id) {
     auto it = requests_.find(id);
     if (it == requests_.end()) return;
-    Drop(*it->second);
-    requests_.erase(it);
+    Drop(*Take(it));
   }
 
   void CancelAll() {
     for (auto& [id, r] : requests_) Drop(*r);
     requests_.clear();
+    owned_.clear();
     finished_.clear();
+    starting_.clear();
   }
 
   bool IsPending(uint64_t id) const { return requests_.count(id) != 0; }
@@ -145,49 +154,58 @@ class Engine {
   void Pump() {
     if (pumping_) return;  // a callback that pumps again does nothing
     pumping_ = true;
+    const int64_t deadline = SteadyMicros() + kPumpBudgetMicros;
+    auto inBudget = [deadline] { return SteadyMicros() < deadline; };
     DropOrphans();
     if (multi_) {
-      if (!fds_.empty() && poll(fds_.data(), fds_.size(), 0) > 0) {
-        ready_.clear();
-        for (const pollfd& p : fds_) {
+      AdmitNew();  // their connects run in this pump's timer step
+      int running = 0;
+      for (bool more = true; more && inBudget();) {
+        int n = epoll_wait(epoll_, events_, kMaxEvents, 0);
+        more = n == kMaxEvents;
+        for (int i = 0; i < n; ++i) {
+          if (i > 0 && !inBudget()) {
+            more = false;
+            break;
+          }
+          uint32_t ev = events_[i].events;
           int mask = 0;
-          if (p.revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
-          if (p.revents & POLLOUT) mask |= CURL_CSELECT_OUT;
-          if (p.revents & (POLLERR | POLLNVAL)) mask |= CURL_CSELECT_ERR;
-          if (mask) ready_.push_back({p.fd, mask});
+          if (ev & (EPOLLIN | EPOLLHUP | EPOLLRDHUP)) mask |= CURL_CSELECT_IN;
+          if (ev & EPOLLOUT) mask |= CURL_CSELECT_OUT;
+          if (ev & EPOLLERR) mask |= CURL_CSELECT_ERR;
+          curl_multi_socket_action(multi_, events_[i].data.fd, mask, &running);
         }
-        int running = 0;
-        // The list is a copy: curl changes the watched sockets while it works.
-        for (const auto& [fd, mask] : ready_) curl_multi_socket_action(multi_, fd, mask, &running);
       }
       // Timers: connects, timeouts, retries. A timer set to "now" while handling one runs in the same pump.
       for (int i = 0; i < 4 && timerDue_ >= 0 && timerDue_ <= SteadyMicros(); ++i) {
-        int running = 0;
         timerDue_ = -1;
         curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
       }
       CollectFinished();
     }
-    Deliver();
+    Deliver(inBudget);
     pumping_ = false;
   }
 
   void Wait(int maxMillis) {
-    if (!finished_.empty() || requests_.empty()) return;
+    if (!finished_.empty() || !starting_.empty() || requests_.empty()) return;
     int timeout = std::max(0, maxMillis);
     if (timerDue_ >= 0) {
       int64_t untilTimer = (timerDue_ - SteadyMicros() + 999) / 1000;
       timeout = static_cast<int>(std::clamp<int64_t>(untilTimer, 0, timeout));
     }
-    if (fds_.empty() && timerDue_ < 0) return;
-    poll(fds_.data(), fds_.size(), timeout);
+    if (epoll_ >= 0) epoll_wait(epoll_, events_, 1, timeout);
   }
 
   HttpLimits limits_;
 
  private:
+  static constexpr int kMaxEvents = 64;
+
   bool EnsureMulti() {
     if (multi_) return true;
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0) return false;
     multi_ = curl_multi_init();
     if (!multi_) return false;
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Engine::OnSocket);
@@ -223,8 +241,27 @@ class Engine {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");  // brotli and zstd decoders cost far more to set up
     curl_easy_setopt(e, CURLOPT_USERAGENT, "playhouse/0.1");
+  }
+
+  // New transfers join the multi handle a few per pump; their timeouts count from then.
+  void AdmitNew() {
+    size_t taken = 0;
+    for (; taken < starting_.size() && static_cast<int>(taken) < kMaxStartsPerPump; ++taken) {
+      auto it = requests_.find(starting_[taken]);
+      if (it == requests_.end()) continue;  // cancelled meanwhile
+      Request& r = *it->second;
+      CURLMcode mc = curl_multi_add_handle(multi_, r.easy);
+      if (mc != CURLM_OK) {
+        curl_easy_cleanup(r.easy);
+        r.easy = nullptr;
+        FailEarly(r, curl_multi_strerror(mc));
+        continue;
+      }
+      r.added = true;
+    }
+    starting_.erase(starting_.begin(), starting_.begin() + static_cast<std::ptrdiff_t>(taken));
   }
 
   // A request that never reaches the network: its failure waits for the next pump.
@@ -241,14 +278,28 @@ class Engine {
   // Frees the transfer and any temporary file; the callback is not called.
   void Drop(Request& r) {
     if (r.easy) {
-      if (multi_) curl_multi_remove_handle(multi_, r.easy);
+      if (r.added) curl_multi_remove_handle(multi_, r.easy);
       curl_easy_cleanup(r.easy);
       r.easy = nullptr;
+      r.added = false;
     }
     if (r.file) std::fclose(r.file);
     r.file = nullptr;
     if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
     r.tempPath.clear();
+  }
+
+  // Removes the request from the tables and hands it over.
+  std::unique_ptr<Request> Take(std::unordered_map<uint64_t, std::unique_ptr<Request>>::iterator it) {
+    std::unique_ptr<Request> r = std::move(it->second);
+    requests_.erase(it);
+    if (r->hasOwner) {
+      Request* last = owned_.back();
+      owned_[r->ownedSlot] = last;
+      last->ownedSlot = r->ownedSlot;
+      owned_.pop_back();
+    }
+    return r;
   }
 
   static bool OwnerGone(const Request& r) {
@@ -259,8 +310,8 @@ class Engine {
 
   void DropOrphans() {
     orphans_.clear();
-    for (const auto& [id, r] : requests_)
-      if (OwnerGone(*r)) orphans_.push_back(id);
+    for (const Request* r : owned_)
+      if (OwnerGone(*r)) orphans_.push_back(r->id);
     for (uint64_t id : orphans_) Cancel(id);
   }
 
@@ -275,6 +326,7 @@ class Engine {
       curl_multi_remove_handle(multi_, r->easy);
       curl_easy_cleanup(r->easy);
       r->easy = nullptr;
+      r->added = false;
       finished_.push_back(r->id);
     }
   }
@@ -314,17 +366,23 @@ class Engine {
     if (!res.ok) Log::Debug("http: " + r.url + ": " + res.error);
   }
 
-  void Deliver() {
+  // Calls back in completion order; at least one per pump, the rest while the budget lasts.
+  // Requests started by callbacks are delivered on a later pump.
+  template <class InBudget>
+  void Deliver(const InBudget& inBudget) {
     if (finished_.empty()) return;
-    delivering_.swap(finished_);  // requests started by callbacks are delivered on a later pump
-    for (uint64_t id : delivering_) {
-      auto it = requests_.find(id);
+    delivering_.swap(finished_);
+    size_t i = 0;
+    for (; i < delivering_.size(); ++i) {
+      if (i > 0 && !inBudget()) break;
+      auto it = requests_.find(delivering_[i]);
       if (it == requests_.end()) continue;  // cancelled by an earlier callback
-      std::unique_ptr<Request> r = std::move(it->second);
-      requests_.erase(it);
+      std::unique_ptr<Request> r = Take(it);
       if (OwnerGone(*r) || !r->done) continue;
       r->done(std::move(r->result));
     }
+    // What is left goes first next time, ahead of anything finished meanwhile.
+    finished_.insert(finished_.begin(), delivering_.begin() + static_cast<std::ptrdiff_t>(i), delivering_.end());
     delivering_.clear();
   }
 
@@ -347,27 +405,23 @@ class Engine {
     return n;
   }
 
-  static int OnSocket(CURL*, curl_socket_t s, int what, void* user, void*) {
+  static int OnSocket(CURL*, curl_socket_t s, int what, void* user, void* socketp) {
     auto* e = static_cast<Engine*>(user);
-    auto it = e->fdIndex_.find(s);
     if (what == CURL_POLL_REMOVE) {
-      if (it != e->fdIndex_.end()) {
-        size_t i = it->second;
-        e->fdIndex_.erase(it);
-        if (i + 1 != e->fds_.size()) {
-          e->fds_[i] = e->fds_.back();
-          e->fdIndex_[e->fds_[i].fd] = i;
-        }
-        e->fds_.pop_back();
-      }
+      if (socketp) epoll_ctl(e->epoll_, EPOLL_CTL_DEL, s, nullptr);  // may already be closed: fine
+      curl_multi_assign(e->multi_, s, nullptr);
       return 0;
     }
-    short events = static_cast<short>(((what & CURL_POLL_IN) ? POLLIN : 0) | ((what & CURL_POLL_OUT) ? POLLOUT : 0));
-    if (it == e->fdIndex_.end()) {
-      e->fdIndex_[s] = e->fds_.size();
-      e->fds_.push_back({s, events, 0});
+    epoll_event ev{};
+    ev.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    ev.data.fd = s;
+    if (socketp) {
+      if (epoll_ctl(e->epoll_, EPOLL_CTL_MOD, s, &ev) != 0 && errno == ENOENT)
+        epoll_ctl(e->epoll_, EPOLL_CTL_ADD, s, &ev);
     } else {
-      e->fds_[it->second].events = events;
+      if (epoll_ctl(e->epoll_, EPOLL_CTL_ADD, s, &ev) != 0 && errno == EEXIST)
+        epoll_ctl(e->epoll_, EPOLL_CTL_MOD, s, &ev);
+      curl_multi_assign(e->multi_, s, e);  // marks the socket as watched
     }
     return 0;
   }
@@ -379,13 +433,14 @@ class Engine {
   }
 
   CURLM* multi_ = nullptr;
+  int epoll_ = -1;
+  epoll_event events_[kMaxEvents] = {};
   std::unordered_map<uint64_t, std::unique_ptr<Request>> requests_;
-  std::vector<uint64_t> finished_;    // results waiting for the next delivery, in completion order
+  std::vector<Request*> owned_;        // requests with an owner, checked every pump
+  std::vector<uint64_t> starting_;     // configured, waiting to join the multi handle
+  std::vector<uint64_t> finished_;     // results waiting for delivery, in completion order
   std::vector<uint64_t> delivering_;
   std::vector<uint64_t> orphans_;
-  std::vector<pollfd> fds_;
-  std::unordered_map<curl_socket_t, size_t> fdIndex_;
-  std::vector<std::pair<curl_socket_t, int>> ready_;
   int64_t timerDue_ = -1;  // steady clock, microseconds; -1 = no timer
   uint64_t nextId_ = 1;
   World* hooked_ = nullptr;

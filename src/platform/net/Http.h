@@ -2,8 +2,9 @@
 // main thread: no threads of ours, nothing blocks the frame, every completion is delivered from the pump.
 //
 // The pump runs in the world's Input phase (registered with World::Current() when a request starts);
-// without a world, call Http::Pump() yourself. Only http and https addresses are fetched; anything else
-// fails on the next pump, never inside the call that started it.
+// without a world, call Http::Pump() yourself. A pump spends about a quarter of a millisecond on the
+// network and leaves what is left for the next frame. Only http and https addresses are fetched;
+// anything else fails on the next pump, never inside the call that started it.
 #pragma once
 
 #include <cstddef>
