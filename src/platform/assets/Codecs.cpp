@@ -201,6 +201,8 @@ bool ReadAssetPath(JsonIn j, ParseCtx& ctx, std::string& out) {
 bool FailMissingAsset(ParseCtx& ctx, const std::string& path, std::type_index type) {
   std::string kind = Resources::KindNameOf(type);
   if (kind.empty()) return ctx.Fail("no loader is registered for this asset type ('" + path + "')");
+  if (Resources::Exists(path, Resources::ExtensionsOf(type)))
+    return ctx.Fail(kind + " '" + path + "' cannot be loaded (the log says why)");
   return ctx.Fail("missing " + kind + " '" + path + "'");
 }
 

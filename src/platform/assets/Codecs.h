@@ -459,11 +459,11 @@ struct Codec<Event<A...>> {
           if constexpr (sizeof...(A) == 1) {
             if (dynamic) {
               Arg value(a...);
-              method->call(t, &value);
+              method->Call(t, &value);
               return;
             }
           }
-          method->call(t, arg ? arg->Ptr() : nullptr);
+          method->Call(t, arg ? arg->Ptr() : nullptr);
         },
         target);
   }
@@ -540,17 +540,15 @@ struct ArgBoxOf : ArgBox {
 };
 
 template <class P>
-auto MakeArgParser() {
-  return [](JsonIn j, ParseCtx& ctx, std::function<std::shared_ptr<ArgBox>(BuildCtx&)>& out) {
-    Deferred<P> d;
-    if (!Codec<P>::Parse(j, ctx, d)) return false;
-    out = [d = std::move(d)](BuildCtx& b) -> std::shared_ptr<ArgBox> {
-      auto box = std::make_shared<ArgBoxOf<P>>();
-      d(box->value, b);
-      return box;
-    };
-    return true;
+bool ParseArg(JsonIn j, ParseCtx& ctx, std::function<std::shared_ptr<ArgBox>(BuildCtx&)>& out) {
+  Deferred<P> d;
+  if (!Codec<P>::Parse(j, ctx, d)) return false;
+  out = [d = std::move(d)](BuildCtx& b) -> std::shared_ptr<ArgBox> {
+    auto box = std::make_shared<ArgBoxOf<P>>();
+    d(box->value, b);
+    return box;
   };
+  return true;
 }
 }  // namespace detail
 

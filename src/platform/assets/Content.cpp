@@ -180,7 +180,7 @@ void Clone(const Node* src, Node* parent, const Vector3* position, const Quatern
     out.ctx.source = sc;
     out.ctx.copy = dc;
     dc->SetEnabled(sc->Enabled());
-    for (const auto& f : t->Fields()) f.info->copy(f.owner->Cast(sc), f.owner->Cast(dc), out.ctx);
+    for (const auto& f : t->Fields()) f.info->Copy(f.owner->Cast(sc), f.owner->Cast(dc), out.ctx);
   }
   Node* root = made[0];
   if (position) {
@@ -294,10 +294,10 @@ class TreeWriter : public WriteCtx {
       for (const auto& f : t->Fields()) {
         JsonDoc value, plain;
         current = c;
-        f.info->write(f.owner->Cast(c), JsonOut(&value), *this);
+        f.info->Write(f.owner->Cast(c), JsonOut(&value), *this);
         if (fresh) {
           current = fresh.get();
-          f.info->write(f.owner->Cast(fresh.get()), JsonOut(&plain), *this);
+          f.info->Write(f.owner->Cast(fresh.get()), JsonOut(&plain), *this);
           if (value == plain) continue;
         }
         fields[f.info->name] = std::move(value);

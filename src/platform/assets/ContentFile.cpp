@@ -233,7 +233,7 @@ bool ContentFile::ReadFields(size_t from, size_t count) {
         }
         ParseCtx::Scope fieldScope(ctx, key);
         Setter set;
-        if (!f->info->parse(value, ctx, set)) {
+        if (!f->info->Parse(value, ctx, set)) {
           if (!ctx.Failed()) ctx.Fail("cannot read this value");
           return Fail(d.path, ctx.Problem());
         }

@@ -3,11 +3,14 @@
 // header is what that machinery is made of.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -94,13 +97,35 @@ using Setter = std::function<void(void* object, BuildCtx&)>;
 
 // ---- fields and methods ----
 
+// Room for a member pointer or a pair of accessor pointers, kept without std::function so that
+// registering a field stays cheap to compile.
+struct MemberAccess {
+  alignas(std::max_align_t) unsigned char bytes[4 * sizeof(void*)] = {};
+  template <class T>
+  void Set(const T& v) {
+    static_assert(sizeof(T) <= sizeof(bytes) && std::is_trivially_copyable_v<T>);
+    std::memcpy(bytes, &v, sizeof(T));
+  }
+  template <class T>
+  T Get() const {
+    T v;
+    std::memcpy(&v, bytes, sizeof(T));
+    return v;
+  }
+};
+
 // One field of a registered type. `object` pointers point at the type that registered the field.
 struct FieldInfo {
   std::string name;
   std::string kind;  // "int", "list of Vector3", ... for messages
-  std::function<bool(JsonIn, ParseCtx&, Setter&)> parse;
-  std::function<void(const void* source, void* copy, CopyCtx&)> copy;
-  std::function<void(const void* object, JsonOut, WriteCtx&)> write;
+  MemberAccess access;
+  bool (*parse)(const FieldInfo&, JsonIn, ParseCtx&, Setter&) = nullptr;
+  void (*copy)(const FieldInfo&, const void* source, void* copy, CopyCtx&) = nullptr;
+  void (*write)(const FieldInfo&, const void* object, JsonOut, WriteCtx&) = nullptr;
+
+  bool Parse(JsonIn j, ParseCtx& ctx, Setter& out) const { return parse(*this, j, ctx, out); }
+  void Copy(const void* source, void* copy_, CopyCtx& ctx) const { copy(*this, source, copy_, ctx); }
+  void Write(const void* object, JsonOut out, WriteCtx& ctx) const { write(*this, object, out, ctx); }
 };
 
 // A constant argument of a content event binding, kept so it can be copied and written again.
@@ -116,11 +141,14 @@ struct MethodInfo {
   std::string name;
   std::type_index param = typeid(void);  // void: no parameter
   std::string paramKind;
+  MemberAccess access;
+  void (*invoke)(const MethodInfo&, Object* target, const void* arg) = nullptr;
+  // Reads a constant argument; null when the parameter type cannot be written in content.
+  bool (*parseArg)(JsonIn, ParseCtx&, std::function<std::shared_ptr<ArgBox>(BuildCtx&)>&) = nullptr;
+
   // Calls it on `target` (a component of the registered type, or a node); `arg` points at a value of
   // the parameter's type, or is null.
-  std::function<void(Object* target, const void* arg)> call;
-  // Reads a constant argument; empty when the parameter type cannot be written in content.
-  std::function<bool(JsonIn, ParseCtx&, std::function<std::shared_ptr<ArgBox>(BuildCtx&)>&)> parseArg;
+  void Call(Object* target, const void* arg) const { invoke(*this, target, arg); }
 };
 
 // One content binding of an event list: call `method` on `target`, with a constant or the event's own

@@ -1,5 +1,6 @@
 #include "platform/assets/Registry.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "platform/assets/JsonDoc.h"
@@ -14,7 +15,7 @@ struct RegistryState {
   std::unordered_map<std::type_index, TypeInfo*> byType;
   std::unordered_map<std::type_index, EnumInfo> enums;
   std::vector<std::string> problems;
-  bool problemsLogged = false;
+  size_t problemsLogged = 0;
   uint64_t generation = 1;  // bumped by every registration; flattened field lists follow it
   TypeInfo* componentType = nullptr;
   TypeInfo* nodeType = nullptr;
@@ -26,10 +27,10 @@ struct RegistryState {
     setEnabled.name = "SetEnabled";
     setEnabled.param = typeid(bool);
     setEnabled.paramKind = "bool";
-    setEnabled.call = [](Object* o, const void* a) {
+    setEnabled.invoke = [](const MethodInfo&, Object* o, const void* a) {
       static_cast<Component*>(o)->SetEnabled(*static_cast<const bool*>(a));
     };
-    setEnabled.parseArg = detail::MakeArgParser<bool>();
+    setEnabled.parseArg = &detail::ParseArg<bool>;
     comp->AddMethod(std::move(setEnabled));
     componentType = Add(std::move(comp));
 
@@ -38,8 +39,10 @@ struct RegistryState {
     setActive.name = "SetActive";
     setActive.param = typeid(bool);
     setActive.paramKind = "bool";
-    setActive.call = [](Object* o, const void* a) { static_cast<Node*>(o)->SetActive(*static_cast<const bool*>(a)); };
-    setActive.parseArg = detail::MakeArgParser<bool>();
+    setActive.invoke = [](const MethodInfo&, Object* o, const void* a) {
+      static_cast<Node*>(o)->SetActive(*static_cast<const bool*>(a));
+    };
+    setActive.parseArg = &detail::ParseArg<bool>;
     node->AddMethod(std::move(setActive));
     nodeType = Add(std::move(node));
   }
@@ -58,11 +61,11 @@ RegistryState& R() {
   return r;
 }
 
+// Each problem is logged once, at the first lookup after it was found (registration runs before the
+// log is set up).
 void LogProblemsOnce() {
   RegistryState& r = R();
-  if (r.problemsLogged || r.problems.empty()) return;
-  r.problemsLogged = true;
-  for (auto& p : r.problems) Log::Error("Component registry: " + p);
+  while (r.problemsLogged < r.problems.size()) Log::Error("Component registry: " + r.problems[r.problemsLogged++]);
 }
 
 // ---- content bindings of event lists ----
@@ -149,8 +152,10 @@ void TypeInfo::Flatten() const {
   if (flattenedAt_ == gen) return;
   flattenedAt_ = gen;
   fields_.clear();
-  if (base_ != typeid(void) && !R().byType.count(base_))
-    R().problems.push_back("the base of " + name_ + " is not registered; its fields are left out");
+  if (base_ != typeid(void) && !R().byType.count(base_)) {
+    std::string p = "the base of " + name_ + " is not registered; its fields are left out";
+    if (std::find(R().problems.begin(), R().problems.end(), p) == R().problems.end()) R().problems.push_back(p);
+  }
   if (const TypeInfo* b = Base()) fields_ = b->Fields();
   for (auto& f : ownFields_) {
     FieldRef ref{f.get(), this};
@@ -452,7 +457,7 @@ bool ParseStruct(std::type_index type, JsonIn j, ParseCtx& ctx, std::vector<Sett
     if (!f) return ctx.Fail("unknown field '" + key + "' of " + t->Name());
     ParseCtx::Scope scope(ctx, key);
     Setter set;
-    if (!f->info->parse(value, ctx, set)) return false;
+    if (!f->info->Parse(value, ctx, set)) return false;
     out.push_back(std::move(set));
   }
   return true;
@@ -461,7 +466,7 @@ bool ParseStruct(std::type_index type, JsonIn j, ParseCtx& ctx, std::vector<Sett
 void CopyStruct(std::type_index type, const void* s, void* d, CopyCtx& ctx) {
   const TypeInfo* t = ComponentRegistry::Find(type);
   if (!t) return;
-  for (const auto& f : t->Fields()) f.info->copy(s, d, ctx);
+  for (const auto& f : t->Fields()) f.info->Copy(s, d, ctx);
 }
 
 void WriteStruct(std::type_index type, const void* v, const void* defaults, JsonOut out, WriteCtx& ctx) {
@@ -470,8 +475,8 @@ void WriteStruct(std::type_index type, const void* v, const void* defaults, Json
   if (!t) return;
   for (const auto& f : t->Fields()) {
     JsonDoc value, plain;
-    f.info->write(v, JsonOut(&value), ctx);
-    f.info->write(defaults, JsonOut(&plain), ctx);
+    f.info->Write(v, JsonOut(&value), ctx);
+    f.info->Write(defaults, JsonOut(&plain), ctx);
     if (value != plain) *static_cast<JsonDoc*>(out.Member(f.info->name).Raw()) = std::move(value);
   }
 }

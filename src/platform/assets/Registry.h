@@ -91,21 +91,14 @@ class TypeBuilder {
   void Field(std::string name, M O::*member) {
     static_assert(std::is_base_of_v<O, C>, "the member belongs to another type");
     static_assert(Codec<M>::kSupported, "this field type cannot be written in content");
+    using Ptr = M C::*;
     FieldInfo f;
     f.name = std::move(name);
     f.kind = Codec<M>::Kind();
-    f.parse = [member](JsonIn j, ParseCtx& ctx, Setter& out) {
-      Deferred<M> d;
-      if (!Codec<M>::Parse(j, ctx, d)) return false;
-      out = [member, d = std::move(d)](void* obj, BuildCtx& b) { d(static_cast<C*>(obj)->*member, b); };
-      return true;
-    };
-    f.copy = [member](const void* s, void* d, CopyCtx& ctx) {
-      Codec<M>::Copy(static_cast<const C*>(s)->*member, static_cast<C*>(d)->*member, ctx);
-    };
-    f.write = [member](const void* o, JsonOut out, WriteCtx& ctx) {
-      Codec<M>::Write(static_cast<const C*>(o)->*member, out, ctx);
-    };
+    f.access.Set(static_cast<Ptr>(member));
+    f.parse = &MemberOps<M>::Parse;
+    f.copy = &MemberOps<M>::Copy;
+    f.write = &MemberOps<M>::Write;
     Add(std::move(f));
   }
 
@@ -117,34 +110,20 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = Codec<T>::Kind();
-    f.parse = [setter](JsonIn j, ParseCtx& ctx, Setter& out) {
-      Deferred<T> d;
-      if (!Codec<T>::Parse(j, ctx, d)) return false;
-      out = [setter, d = std::move(d)](void* obj, BuildCtx& b) {
-        T v{};
-        d(v, b);
-        (static_cast<C*>(obj)->*setter)(std::move(v));
-      };
-      return true;
-    };
-    f.copy = [getter, setter](const void* s, void* d, CopyCtx& ctx) {
-      T v{};
-      Codec<T>::Copy((static_cast<const C*>(s)->*getter)(), v, ctx);
-      (static_cast<C*>(d)->*setter)(std::move(v));
-    };
-    f.write = [getter](const void* o, JsonOut out, WriteCtx& ctx) {
-      Codec<T>::Write((static_cast<const C*>(o)->*getter)(), out, ctx);
-    };
+    f.access.Set(typename PropertyOps<T, G, S>::Pair{getter, setter});
+    f.parse = &PropertyOps<T, G, S>::Parse;
+    f.copy = &PropertyOps<T, G, S>::Copy;
+    f.write = &PropertyOps<T, G, S>::Write;
     Add(std::move(f));
   }
 
   template <class R, class O, class... A>
   void Method(std::string name, R (O::*fn)(A...)) {
-    AddMethod<O, A...>(std::move(name), [fn](C* c, auto&&... a) { (c->*fn)(std::forward<decltype(a)>(a)...); });
+    AddMethod<O, decltype(fn), A...>(std::move(name), fn);
   }
   template <class R, class O, class... A>
   void Method(std::string name, R (O::*fn)(A...) const) {
-    AddMethod<O, A...>(std::move(name), [fn](C* c, auto&&... a) { (c->*fn)(std::forward<decltype(a)>(a)...); });
+    AddMethod<O, decltype(fn), A...>(std::move(name), fn);
   }
 
  protected:
@@ -153,27 +132,82 @@ class TypeBuilder {
  private:
   void Add(FieldInfo f) { info_->AddField(std::move(f)); }
 
-  template <class O, class... A, class Fn>
-  void AddMethod(std::string name, Fn call) {
+  template <class M>
+  struct MemberOps {
+    using Ptr = M C::*;
+    static bool Parse(const FieldInfo& fi, JsonIn j, ParseCtx& ctx, Setter& out) {
+      Deferred<M> d;
+      if (!Codec<M>::Parse(j, ctx, d)) return false;
+      out = [member = fi.access.Get<Ptr>(), d = std::move(d)](void* obj, BuildCtx& b) {
+        d(static_cast<C*>(obj)->*member, b);
+      };
+      return true;
+    }
+    static void Copy(const FieldInfo& fi, const void* s, void* d, CopyCtx& ctx) {
+      Ptr member = fi.access.Get<Ptr>();
+      Codec<M>::Copy(static_cast<const C*>(s)->*member, static_cast<C*>(d)->*member, ctx);
+    }
+    static void Write(const FieldInfo& fi, const void* o, JsonOut out, WriteCtx& ctx) {
+      Codec<M>::Write(static_cast<const C*>(o)->*fi.access.Get<Ptr>(), out, ctx);
+    }
+  };
+
+  template <class T, class G, class S>
+  struct PropertyOps {
+    struct Pair {
+      G first;
+      S second;
+    };
+    static bool Parse(const FieldInfo& fi, JsonIn j, ParseCtx& ctx, Setter& out) {
+      Deferred<T> d;
+      if (!Codec<T>::Parse(j, ctx, d)) return false;
+      out = [setter = fi.access.Get<Pair>().second, d = std::move(d)](void* obj, BuildCtx& b) {
+        T v{};
+        d(v, b);
+        (static_cast<C*>(obj)->*setter)(std::move(v));
+      };
+      return true;
+    }
+    static void Copy(const FieldInfo& fi, const void* s, void* d, CopyCtx& ctx) {
+      Pair acc = fi.access.Get<Pair>();
+      T v{};
+      Codec<T>::Copy((static_cast<const C*>(s)->*acc.first)(), v, ctx);
+      (static_cast<C*>(d)->*acc.second)(std::move(v));
+    }
+    static void Write(const FieldInfo& fi, const void* o, JsonOut out, WriteCtx& ctx) {
+      Codec<T>::Write((static_cast<const C*>(o)->*fi.access.Get<Pair>().first)(), out, ctx);
+    }
+  };
+
+  template <class Fn, class... A>
+  static void Invoke(const MethodInfo& m, Object* o, const void* arg) {
+    C* c = static_cast<C*>(static_cast<Component*>(o));
+    Fn fn = m.access.Get<Fn>();
+    if constexpr (sizeof...(A) == 0) {
+      (c->*fn)();
+    } else {
+      using P = typename EventArg<A...>::type;
+      (c->*fn)(*const_cast<P*>(static_cast<const P*>(arg)));
+    }
+  }
+
+  template <class O, class Fn, class... A>
+  void AddMethod(std::string name, Fn fn) {
     static_assert(kComponent, "only components have methods content can call");
     static_assert(std::is_base_of_v<O, C>, "the method belongs to another type");
     static_assert(sizeof...(A) <= 1, "content can pass one argument at most");
     MethodInfo m;
     m.name = std::move(name);
-    if constexpr (sizeof...(A) == 0) {
-      m.call = [call](Object* o, const void*) { call(static_cast<C*>(static_cast<Component*>(o))); };
-    } else {
+    m.access.Set(fn);
+    m.invoke = &Invoke<Fn, A...>;
+    if constexpr (sizeof...(A) == 1) {
       using P = typename EventArg<A...>::type;
       m.param = typeid(P);
       m.paramKind = Codec<P>::Kind();
-      m.call = [call](Object* o, const void* arg) {
-        call(static_cast<C*>(static_cast<Component*>(o)), *const_cast<P*>(static_cast<const P*>(arg)));
-      };
-      if constexpr (Codec<P>::kSupported) m.parseArg = detail::MakeArgParser<P>();
+      if constexpr (Codec<P>::kSupported) m.parseArg = &detail::ParseArg<P>;
     }
     info_->AddMethod(std::move(m));
   }
-
 };
 
 template <class E>

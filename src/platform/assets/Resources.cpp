@@ -182,6 +182,11 @@ std::string Resources::KindNameOf(std::type_index type) {
   return l ? l->kindName : std::string();
 }
 
+std::vector<std::string> Resources::ExtensionsOf(std::type_index type) {
+  const Loader* l = FindLoader(type);
+  return l ? l->extensions : std::vector<std::string>{};
+}
+
 std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path) {
   const Loader* loader = FindLoader(type);
   std::string norm;

@@ -69,6 +69,8 @@ class Resources {
   template <class T>
   static std::string KindName() { return KindNameOf(typeid(T)); }
   static std::string KindNameOf(std::type_index type);
+  // The extensions the loader of `type` tries, in order (empty without a loader).
+  static std::vector<std::string> ExtensionsOf(std::type_index type);
 
   // The asset at `path`, loaded on first use; null when there is none (or T has no loader).
   template <class T>

@@ -290,6 +290,8 @@ TEST_F(AssetsTest, RefusedTemplatesNameTheirNodeAndMakeNothing) {
       {R"({"components": [{"type": "AllKinds", "fields": {"byFruit": {"kiwi": []}}}]})",
        "t.template.json: t: AllKinds.byFruit[kiwi]: unknown Fruit value 'kiwi'"},
       {R"([1, 2])", "t.template.json: a template file holds one node object"},
+      {R"({"components": [{"type": "AllKinds", "fields": {"tpl": "Broken/Bad"}}]})",
+       "t.template.json: t: AllKinds.tpl: template 'Broken/Bad' cannot be loaded"},
   };
   for (const Case& c : cases) {
     uint32_t live = ObjectTable::LiveCount();
