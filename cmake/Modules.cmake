@@ -10,17 +10,31 @@ endif()
 target_include_directories(ph_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(ph_flags INTERFACE PLAYHOUSE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
+# Our libraries register content types at static initialisation, so every use links them whole.
+# Each use of one of our static libraries must carry the same feature, hence one wrapper for all.
+function(ph_wrap_deps out)
+  set(result)
+  foreach(d ${ARGN})
+    if(d MATCHES "^(platform_|game_|app_lib$)")
+      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${d}>")
+    else()
+      list(APPEND result ${d})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # ph_module(<name> [DEPS targets...]): static library platform_<name> from src/platform/<name>/*.cpp
 function(ph_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
-  if(srcs)
-    add_library(platform_${name} STATIC ${srcs})
-    target_link_libraries(platform_${name} PUBLIC ph_flags ${M_DEPS})
-  else()
-    add_library(platform_${name} INTERFACE)
-    target_link_libraries(platform_${name} INTERFACE ph_flags ${M_DEPS})
+  if(NOT srcs)  # a module not written yet: an empty library keeps every use alike
+    set(srcs ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)
+    file(WRITE ${srcs} "// empty module\n")
   endif()
+  add_library(platform_${name} STATIC ${srcs})
+  ph_wrap_deps(deps ${M_DEPS})
+  target_link_libraries(platform_${name} PUBLIC ph_flags ${deps})
 endfunction()
 
 # ph_game_module(<name> [DEPS ...]): static library game_<name> from src/<name>/*.cpp
@@ -28,7 +42,8 @@ function(ph_game_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(game_${name} STATIC ${srcs})
-  target_link_libraries(game_${name} PUBLIC ph_flags ${M_DEPS})
+  ph_wrap_deps(deps ${M_DEPS})
+  target_link_libraries(game_${name} PUBLIC ph_flags ${deps})
 endfunction()
 
 # ph_test(<name> DIR <dir> DEPS ...): one test binary from tests/<dir>/*.cpp, each case its own ctest test
@@ -39,7 +54,8 @@ function(ph_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ph_flags ${T_DEPS} GTest::gtest GTest::gmock ph_test_main)
+  ph_wrap_deps(deps ${T_DEPS})
+  target_link_libraries(test_${name} PRIVATE ph_test_main ph_flags ${deps} GTest::gtest GTest::gmock)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
 endfunction()

@@ -5,7 +5,7 @@ PLAYHOUSE_PACKAGES=(
   librsvg2-dev libcairo2-dev
   nlohmann-json3-dev libspdlog-dev libcurl4-openssl-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libtweeny-dev
-  espeak-ng sox
+  espeak-ng sox xdg-utils
 )
 
 playhouse_install_deps() {
