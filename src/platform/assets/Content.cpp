@@ -1,5 +1,9 @@
 #include "platform/assets/Content.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/assets/AssetsInternal.h"
@@ -120,6 +124,14 @@ TemplatePtr Content::LoadTemplateText(std::string_view json, const std::string& 
 // ---- copies ----
 
 namespace {
+std::string ReadableTypeName(const Component* c) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(*c).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : typeid(*c).name();
+  std::free(name);
+  return out;
+}
+
 class CloneCtx : public CopyCtx {
  public:
   std::unordered_map<const Object*, Object*> map;
@@ -166,7 +178,7 @@ void Clone(const Node* src, Node* parent, const Vector3* position, const Quatern
       if (sc->IsDestroyPending()) continue;
       const TypeInfo* t = ComponentRegistry::TypeOf(sc);
       if (!t || t->IsAbstract()) {
-        Log::Warning(std::string("Instantiate: a component of '") + s->Path() + "' (" + sc->TypeName() +
+        Log::Warning("Instantiate: a component of '" + s->Path() + "' (" + ReadableTypeName(sc) +
                      ") is not registered and is left out of the copy");
         continue;
       }

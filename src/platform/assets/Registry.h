@@ -33,7 +33,7 @@ class ComponentRegistry {
   // By registered name ("MyTitle", "Node"), or by C++ type; null when unknown.
   static const TypeInfo* Find(std::string_view name);
   static const TypeInfo* Find(std::type_index type);
-  // The registered type of a live component (its most derived registered type); null when unregistered.
+  // The registered type of a live component (its exact C++ type); null when that type is unregistered.
   static const TypeInfo* TypeOf(const Component* c);
   static const EnumInfo* FindEnum(std::type_index type);
   // Enum values by their registered names (game code parses room names this way).

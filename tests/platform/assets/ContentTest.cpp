@@ -177,9 +177,7 @@ TEST_F(AssetsTest, ReferencesInsideACopyPointAtTheCopy) {
   sp->peer = pp;
   part->AddComponent<Unregistered>();
   LogCapture log;
-  Log::SetLevel(LogLevel::Warning);
   Node* clone = Instantiate(src);
-  Log::SetLevel(LogLevel::Off);
   ASSERT_TRUE(clone);
   EXPECT_EQ(clone->GetComponent<Probe>()->target, outside);
   EXPECT_EQ(clone->GetComponent<Probe>()->peer, clone->Find("Part")->GetComponent<Probe>());
