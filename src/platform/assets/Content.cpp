@@ -58,16 +58,15 @@ TemplatePtr BuildTemplate(detail::ContentFile& file, std::string resourcePath, C
 }  // namespace
 
 namespace detail {
-// Templates are real node trees under one switched-off root kept across scene loads, so their
-// components can be read like any other and are never awake. The cache of templates goes with the world.
+// Templates are real node trees under one switched-off root in the world's template scene (never
+// loaded), so their components can be read like any other and are never awake or found. The cache of templates goes with the world.
 Node* TemplateHolder() {
   World* w = World::Current();
   if (!w) return nullptr;
   Holder& h = H();
   if (h.world != w || !h.root) {
-    Node* root = Node::Create("[templates]", nullptr);
+    Node* root = Node::Create("[templates]", w->TemplateScene());
     root->SetActive(false);
-    w->KeepAcrossLoads(root);
     h.world = w;
     h.root = root;
   }

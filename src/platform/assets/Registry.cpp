@@ -210,6 +210,11 @@ std::string RegisteredNameOf(const char* typeName) {
 
 TypeInfo* ComponentRegistry::Register(std::unique_ptr<TypeInfo> info) {
   RegistryState& r = R();
+  if (r.types.empty())  // messages then name components as content files do
+    Component::SetTypeNameResolver([](const Component& c) -> const char* {
+      const TypeInfo* t = ComponentRegistry::TypeOf(&c);
+      return t ? t->Name().c_str() : nullptr;
+    });
   ++r.generation;
   if (r.byName.count(info->Name())) {
     r.problems.push_back("type name '" + info->Name() + "' is registered twice; the later one is ignored");

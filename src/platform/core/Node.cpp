@@ -22,6 +22,16 @@ Node::~Node() {
   children_.clear();
 }
 
+Node* Node::Create(std::string name, Scene* scene) {
+  if (!scene) return Create(std::move(name), static_cast<Node*>(nullptr));
+  auto owned = std::unique_ptr<Node>(new Node(std::move(name)));
+  Node* n = owned.get();
+  n->scene_ = scene;
+  n->activeInHierarchy_ = scene->IsLoaded();
+  scene->roots_.push_back(std::move(owned));
+  return n;
+}
+
 Node* Node::Create(std::string name, Node* parent) {
   auto owned = std::unique_ptr<Node>(new Node(std::move(name)));
   Node* n = owned.get();
@@ -237,7 +247,15 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && node_ && node_->ActiveInHierarchy(); }
 
-const char* Component::TypeName() const { return typeid(*this).name(); }
+namespace {
+const char* (*g_typeNameResolver)(const Component&) = nullptr;
+}
+void Component::SetTypeNameResolver(const char* (*resolver)(const Component&)) { g_typeNameResolver = resolver; }
+const char* Component::TypeName() const {
+  if (g_typeNameResolver)
+    if (const char* n = g_typeNameResolver(*this)) return n;
+  return typeid(*this).name();
+}
 
 void Component::Update() {
   noUpdate_ = true;

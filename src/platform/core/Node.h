@@ -52,6 +52,8 @@ class Component : public Object {
 
   // The registered type name (content files), or the C++ type name when unregistered.
   virtual const char* TypeName() const;
+  // Set by the component registry so TypeName can give registered names.
+  static void SetTypeNameResolver(const char* (*resolver)(const Component&));
 
  protected:
   virtual void Awake() {}
@@ -98,6 +100,8 @@ class Node : public Object {
   // Makes a node under `parent`, or as a root of the world's active scene when parent is null.
   // The node is owned by its parent (or its scene); keep a Ref<Node> across frames.
   static Node* Create(std::string name, Node* parent = nullptr);
+  // Makes a root node in `scene` (e.g. the world's template scene).
+  static Node* Create(std::string name, Scene* scene);
   ~Node() override;
 
   const std::string& Name() const { return name_; }
@@ -168,8 +172,8 @@ class Node : public Object {
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   Component* GetComponentAt(int i) const { return components_[static_cast<size_t>(i)].get(); }
 
-  // Deep copy of this node's subtree (components are copied through the component registry).
-  // See Instantiate in Resources.h.
+  // Copies of subtrees (components copied through the component registry): Instantiate in
+  // platform/assets/Content.h.
 
  private:
   friend class World;

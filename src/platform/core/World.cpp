@@ -35,6 +35,10 @@ World::World(int fixedHz) : routines_(std::make_unique<RoutineScheduler>()), fix
   scenes_.push_back(std::make_unique<Scene>());
   scenes_.back()->name_ = "DontDestroyOnLoad";
   keep_ = scenes_.back().get();
+  scenes_.push_back(std::make_unique<Scene>());
+  scenes_.back()->name_ = "Templates";
+  scenes_.back()->loaded_ = false;
+  templates_ = scenes_.back().get();
 }
 
 World::~World() {
@@ -227,7 +231,8 @@ void World::RunDestroys() {
 }
 
 void World::DropEmptyScenes() {
-  std::erase_if(scenes_, [&](auto& sc) { return !sc->loaded_ && sc->roots_.empty() && sc.get() != active_; });
+  std::erase_if(scenes_, [&](auto& sc) { return !sc->loaded_ && sc->roots_.empty() && sc.get() != active_ && sc.get() != templates_;
+  });
 }
 
 // ---- scenes ----

@@ -67,6 +67,8 @@ class World {
   // Scenes. The active scene receives new root nodes; the keep scene holds nodes kept across loads.
   Scene* ActiveScene() const { return active_; }
   Scene* KeepScene() const { return keep_; }
+  // A scene that is never loaded: its nodes are never active, found or updated (object templates).
+  Scene* TemplateScene() const { return templates_; }
   // Makes a new empty scene the active one, destroying every root of the previous active scene
   // (nodes kept across loads survive).
   Scene* ReplaceActiveScene(const std::string& name);
@@ -123,6 +125,7 @@ class World {
   std::unique_ptr<RoutineScheduler> routines_;
   Scene* active_ = nullptr;
   Scene* keep_ = nullptr;
+  Scene* templates_ = nullptr;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<Component*> starting_;
   std::vector<Component*> updating_;
