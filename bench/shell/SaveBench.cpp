@@ -1,0 +1,128 @@
+// The saved record: a save (serialise + committed write, durable on return) against the bare committed
+// write of the same text, and the codec alone; a reuse of the object pool on a warm pool.
+//
+//   bench_shell --benchmark_filter=Save
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "platform/assets/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/store/PrefsStore.h"
+#include "rooms/GameObjectPool.h"
+#include "rooms/SaveReadInfo.h"
+
+namespace {
+
+std::atomic<uint64_t> gAllocations{0};
+
+// A record as a player who has painted a while has it.
+MyDataInfo PlayedRecord() {
+  MyDataInfo d = SaveReadInfo::FirstRunRecord();
+  for (SceneNameType r : {SceneNameType::Space_Room, SceneNameType::Royal_Room, SceneNameType::Ice_Room,
+                          SceneNameType::Bopu_Room})
+    d.unlockSuites[r];
+  d.unlockSuites[SceneNameType::Princess_Room] = {"bed", "wardrobe", "dresser"};
+  d.unlockSuites[SceneNameType::Ice_Room] = {"sofa"};
+  for (int p = 0; p < 3; ++p) {
+    auto& regions = d.finishenArea["picture" + std::to_string(p)];
+    for (int i = 0; i < 40; ++i) regions.push_back("region_" + std::to_string(i));
+  }
+  d.wentInScene = {SceneNameType::Princess_Room, SceneNameType::Sports_Room, SceneNameType::Ice_Room};
+  d.dateVersion = 2;
+  d.storeVersion_ios = "0.0.1";
+  d.OpenGameTimes = 2;
+  d.GetInRoom = 17;
+  return d;
+}
+
+struct Store {
+  std::filesystem::path folder;
+  Store() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "playhouse-bench-XXXXXX").string();
+    folder = mkdtemp(pattern.data());
+    ph::PrefsStore::Open(folder);
+  }
+  ~Store() {
+    ph::PrefsStore::Close();
+    std::filesystem::remove_all(folder);
+  }
+};
+
+void BM_Save(benchmark::State& state) {
+  ph::Log::SetLevel(ph::LogLevel::Warning);
+  Store store;
+  ph::World w;
+  SaveReadInfo* save = SaveReadInfo::Instances();
+  save->DataInfo(PlayedRecord());
+  for (auto _ : state) {
+    ++save->DataInfo().GetInRoom;
+    if (!save->CreateJson()) state.SkipWithError("save failed");
+  }
+  state.SetLabel(std::to_string(MyDataInfoToJson(save->DataInfo()).size()) + " bytes");
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Peer: the committed write alone, the floor under a save (two texts in turn: the store may skip a
+// write that changes nothing).
+void BM_SaveWriteOnly(benchmark::State& state) {
+  Store store;
+  MyDataInfo d = PlayedRecord();
+  std::string texts[2] = {MyDataInfoToJson(d), (++d.GetInRoom, MyDataInfoToJson(d))};
+  size_t i = 0;
+  for (auto _ : state)
+    if (!ph::PrefsStore::SetString("data", texts[i++ & 1])) state.SkipWithError("write failed");
+}
+BENCHMARK(BM_SaveWriteOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SaveSerialiseOnly(benchmark::State& state) {
+  MyDataInfo d = PlayedRecord();
+  for (auto _ : state) benchmark::DoNotOptimize(MyDataInfoToJson(d));
+}
+BENCHMARK(BM_SaveSerialiseOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveParseOnly(benchmark::State& state) {
+  std::string text = MyDataInfoToJson(PlayedRecord());
+  for (auto _ : state) {
+    MyDataInfo d;
+    benchmark::DoNotOptimize(MyDataInfoFromJson(text, d));
+  }
+}
+BENCHMARK(BM_SaveParseOnly)->Unit(benchmark::kMicrosecond);
+
+// A pool reuse: take a switched-off node, place it, switch it on, reparent it; then hand it back.
+void BM_PoolReuse(benchmark::State& state) {
+  ph::World w;
+  ph::TemplatePtr puff = ph::Content::LoadTemplateText(R"({"name":"puff","children":[{"name":"a"},{"name":"b"}]})",
+                                                       "puff.template.json");
+  GameObjectPool* pool = GameObjectPool::Instances();
+  ph::Node* room = ph::Node::Create("Room");
+  for (int i = 0; i < 4; ++i) pool->MyDestory(pool->CreateObject("puff", puff, {}, ph::Quaternion(), room));
+  w.Step();
+  uint64_t before = gAllocations.load();
+  for (auto _ : state) {
+    ph::Node* n = pool->CreateObject("puff", puff, {1, 2, 0}, ph::Quaternion(), room);
+    pool->MyDestory(n);
+  }
+  state.counters["allocs/op"] =
+      benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PoolReuse)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+void* operator new(size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+BENCHMARK_MAIN();
