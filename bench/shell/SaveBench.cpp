@@ -1,5 +1,6 @@
 // The saved record: a save (serialise + committed write, durable on return) against the bare committed
-// write of the same text, and the codec alone; a reuse of the object pool on a warm pool.
+// write of the same text, and the codec alone; a reuse of the object pool on a warm pool; the
+// room-loaded notification of the main scene.
 //
 //   bench_shell --benchmark_filter=Save
 #include <benchmark/benchmark.h>
@@ -17,6 +18,9 @@
 #include "platform/store/PrefsStore.h"
 #include "rooms/GameObjectPool.h"
 #include "rooms/SaveReadInfo.h"
+#include "shell/DontDestory.h"
+#include "shell/MyEvent.h"
+#include "shell/MyGlobal.h"
 
 namespace {
 
@@ -114,6 +118,42 @@ void BM_PoolReuse(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PoolReuse)->Unit(benchmark::kMicrosecond);
+
+// The room-loaded notification with every room root: going in from the apartment (which saves) and
+// back, all listeners of the hub together.
+void BM_RoomLoaded(benchmark::State& state) {
+  ph::Log::SetLevel(ph::LogLevel::Off);
+  Store store;
+  ph::World w;
+  ph::Node* cam = ph::Node::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<ph::Camera>();
+  ph::Node* hubNode = ph::Node::Create("Global");
+  hubNode->SetActive(false);
+  MyGlobal* hub = hubNode->AddComponent<MyGlobal>();
+  for (auto& [name, room] : EnumNames<SceneNameType>::items) {
+    if (room == SceneNameType::none) continue;
+    ph::Node* root = ph::Node::Create(std::string(name));
+    ph::Node::Create("Left", root)->SetPosition({-10, 0, 0});
+    ph::Node::Create("Right", root)->SetPosition({10, -3, 0});
+    ph::Node* line = ph::Node::Create("GroundLine", root);
+    for (int i = 0; i < 8; ++i) ph::Node::Create("p", line)->SetPosition({-10.0f + 2.5f * i, -2, 0});
+    hub->sceneObj.emplace_back(root);
+  }
+  hubNode->SetActive(true);
+  w.StepFrames(3);
+  DontDestory* dd = DontDestory::Instances();
+  MyEvent* events = MyEvent::Instances();
+  SceneNameType rooms[2] = {SceneNameType::Ice_Room, SceneNameType::Apartment};
+  size_t i = 0;
+  for (auto _ : state) {
+    SceneNameType r = rooms[i++ & 1];
+    dd->lastSceneName = hub->ActiveScene_Enum;
+    hub->ActiveScene_Enum = r;
+    events->_LoadSceneDone(r);
+  }
+}
+BENCHMARK(BM_RoomLoaded)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -14,19 +14,10 @@ bool Register(const char* name) {
   return true;
 }
 
-}  // namespace
+[[maybe_unused]] const bool registered =
+    Register<SceneNameType>("SceneNameType") && Register<_MyTitleEnum>("_MyTitleEnum") &&
+    Register<SetFull>("SetFull") && Register<FoodEnum>("FoodEnum") && Register<CharacterFace>("CharacterFace") &&
+    Register<BodyEnum>("BodyEnum") && Register<SoundType>("SoundType") && Register<Paltform>("Paltform") &&
+    Register<_Space>("_Space") && Register<Dimensionality>("Dimensionality") && Register<Util::Direction>("Direction");
 
-bool RegisterContentEnums() {
-  static const bool done = Register<SceneNameType>("SceneNameType") && Register<_MyTitleEnum>("_MyTitleEnum") &&
-                           Register<SetFull>("SetFull") && Register<FoodEnum>("FoodEnum") &&
-                           Register<CharacterFace>("CharacterFace") && Register<BodyEnum>("BodyEnum") &&
-                           Register<SoundType>("SoundType") && Register<Paltform>("Paltform") &&
-                           Register<_Space>("_Space") && Register<Dimensionality>("Dimensionality") &&
-                           Register<Util::Direction>("Direction");
-  return done;
-}
-
-namespace {
-// Registered at start-up like the components.
-[[maybe_unused]] const bool registered = RegisterContentEnums();
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "platform/assets/Registry.h"
 #include "shell/DontDestory.h"
-#include "shell/ContentEnums.h"
 
 void FoodTitle::OnEnable() {
   auto& list = DontDestory::AllFoodTitleColl[foodType];
@@ -19,10 +18,6 @@ void FoodTitle::OnDisable() {
   // Entries of colliders that died meanwhile go too.
   std::erase_if(*list, [](const ph::Ref<ph::ColliderBase>& r) { return !r; });
 }
-
-namespace {
-[[maybe_unused]] const bool enumsRegistered = RegisterContentEnums();
-}  // namespace
 
 PH_COMPONENT(FoodTitle) {
   Field("foodType", &FoodTitle::foodType);

@@ -7,7 +7,6 @@
 #include "rooms/SaveReadInfo.h"
 #include "rooms/SelectRoomMag.h"
 #include "shell/AdMobBannerAds.h"
-#include "shell/ContentEnums.h"
 #include "shell/DontDestory.h"
 #include "shell/FindHelper.h"
 #include "shell/FoodTitle.h"
@@ -197,10 +196,6 @@ void MyGlobal::OnLoadSceneDone(SceneNameType r) {
     MyFlurry::StartTime(std::string(name) + "时长");
   }
 }
-
-namespace {
-[[maybe_unused]] const bool enumsRegistered = RegisterContentEnums();
-}  // namespace
 
 PH_COMPONENT(MyGlobal) {
   Field("ondragParent", &MyGlobal::ondragParent);
