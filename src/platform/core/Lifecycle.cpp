@@ -2,6 +2,7 @@
 #include "platform/core/Lifecycle.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/core/Node.h"
 #include "platform/core/RoutineScheduler.h"
@@ -10,17 +11,44 @@
 namespace ph {
 namespace {
 // Callbacks may add, remove or reparent anything: walk snapshots of handles, re-check each step.
-std::vector<Ref<Component>> ComponentsOf(Node* n) {
-  std::vector<Ref<Component>> v;
-  v.reserve(n->ComponentCount());
-  for (int i = 0; i < n->ComponentCount(); ++i) v.emplace_back(n->GetComponentAt(i));
-  return v;
+// The snapshots live in reused buffers, one per nesting level, so switching a subtree on or off
+// allocates nothing once warm.
+template <class T>
+class Snapshot {
+ public:
+  template <class Fill>
+  explicit Snapshot(Fill fill) : depth_(Depth()++) {
+    auto& pool = Pool();
+    if (pool.size() <= depth_) pool.emplace_back();
+    pool[depth_].clear();
+    fill(pool[depth_]);
+  }
+  ~Snapshot() { --Depth(); }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  const std::vector<Ref<T>>& Items() const { return Pool()[depth_]; }
+
+ private:
+  static std::deque<std::vector<Ref<T>>>& Pool() {
+    static std::deque<std::vector<Ref<T>>> pool;  // deque: deeper levels never move shallower ones
+    return pool;
+  }
+  static size_t& Depth() {
+    static size_t depth = 0;
+    return depth;
+  }
+  size_t depth_;
+};
+
+Snapshot<Component> ComponentsOf(Node* n) {
+  return Snapshot<Component>([n](std::vector<Ref<Component>>& v) {
+    for (int i = 0; i < n->ComponentCount(); ++i) v.emplace_back(n->GetComponentAt(i));
+  });
 }
-std::vector<Ref<Node>> ChildrenOf(Node* n) {
-  std::vector<Ref<Node>> v;
-  v.reserve(n->ChildCount());
-  for (int i = 0; i < n->ChildCount(); ++i) v.emplace_back(n->GetChild(i));
-  return v;
+Snapshot<Node> ChildrenOf(Node* n) {
+  return Snapshot<Node>([n](std::vector<Ref<Node>>& v) {
+    for (int i = 0; i < n->ChildCount(); ++i) v.emplace_back(n->GetChild(i));
+  });
 }
 bool ParentActive(const Node* n) {
   return n->Parent() ? n->Parent()->ActiveInHierarchy() : (n->GetScene() && n->GetScene()->IsLoaded());
@@ -37,11 +65,13 @@ void Lifecycle::Refresh(Node* node) {
 void Lifecycle::Activate(Node* node) {
   Ref<Node> self(node);
   node->activeInHierarchy_ = true;
-  for (auto& ref : ComponentsOf(node)) {
+  auto components = ComponentsOf(node);
+  for (auto& ref : components.Items()) {
     if (!self || !node->activeInHierarchy_) return;
     if (Component* c = ref.Get(); c && c->node_ == node && !c->IsDestroyPending()) AwakeAndEnable(c);
   }
-  for (auto& ch : ChildrenOf(node)) {
+  auto children = ChildrenOf(node);
+  for (auto& ch : children.Items()) {
     if (!self || !node->activeInHierarchy_) return;
     Node* c = ch.Get();
     if (c && c->parent_ == node && c->activeSelf_ && !c->activeInHierarchy_ && !c->IsDestroyPending()) Activate(c);
@@ -51,11 +81,13 @@ void Lifecycle::Activate(Node* node) {
 void Lifecycle::Deactivate(Node* node) {
   Ref<Node> self(node);
   node->activeInHierarchy_ = false;
-  for (auto& ref : ComponentsOf(node)) {
+  auto components = ComponentsOf(node);
+  for (auto& ref : components.Items()) {
     if (!self || node->activeInHierarchy_) return;
     if (Component* c = ref.Get(); c && c->node_ == node) Disable(c, true);
   }
-  for (auto& ch : ChildrenOf(node)) {
+  auto children = ChildrenOf(node);
+  for (auto& ch : children.Items()) {
     if (!self || node->activeInHierarchy_) return;
     Node* c = ch.Get();
     if (c && c->parent_ == node && c->activeInHierarchy_) Deactivate(c);
@@ -123,10 +155,12 @@ void Lifecycle::DestroyNow(Node* node) {
   struct Destroyer {
     static void Do(Node* n) {
       Ref<Node> s(n);
-      for (auto& ch : ChildrenOf(n))
+      auto children = ChildrenOf(n);
+      for (auto& ch : children.Items())
         if (Node* c = ch.Get()) Do(c);
       if (!s) return;
-      for (auto& ref : ComponentsOf(n)) {
+      auto components = ComponentsOf(n);
+      for (auto& ref : components.Items()) {
         Component* c = ref.Get();
         if (!c) continue;
         if (c->awoken_) {
