@@ -76,6 +76,8 @@ void Canvas::OnRendererEnable() {
   UISystem::Add(ui.canvases, this);
   if (cache_) cache_->dirty = true;
   UISystem::MarkAllCanvases();  // a canvas inside another changes what the outer one holds
+  // In place at once, so positions read before the next frame are already the screen's.
+  if (IsRootCanvas()) ui.RefreshCanvasTransform(*this);
 }
 
 void Canvas::OnRendererDisable() {
