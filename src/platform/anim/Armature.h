@@ -22,13 +22,12 @@
 #include "platform/anim/ArmatureData.h"
 #include "platform/core/Event.h"
 #include "platform/core/Node.h"
+#include "platform/render/RenderComponent.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace ph {
 
 class Armature;
-class SortingGroup;
-class Sprite;
-class SpriteRenderer;
 
 // One playing (or stopped, or fading) animation of an armature.
 class AnimationState {
