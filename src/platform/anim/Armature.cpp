@@ -395,22 +395,22 @@ void Armature::Advance(int64_t dt) {
 void Armature::ApplyPose() {
   if (!data_ || !built_) return;
   const size_t nb = bones_.size(), ns = slots_.size();
-  struct BoneMix {
-    Vector2 t;
-    float r = 0;
-    Vector2 s;  // scale offset from 1
-    bool touched = false;
-  };
-  struct SlotMix {
-    Color c{0, 0, 0, 0};  // offset from the rest colour
-    bool touched = false;
-  };
-  std::vector<BoneMix> bm(nb);
-  std::vector<SlotMix> sm(ns);
-  std::vector<float> boneLeft(nb, 1.0f), slotLeft(ns, 1.0f), boneSum(nb), slotSum(ns);
+  std::vector<BoneMix>& bm = boneMix_;
+  std::vector<SlotMix>& sm = slotMix_;
+  bm.assign(nb, BoneMix{});
+  sm.assign(ns, SlotMix{});
+  boneLeft_.assign(nb, 1.0f);
+  slotLeft_.assign(ns, 1.0f);
+  boneSum_.resize(nb);
+  slotSum_.resize(ns);
+  std::vector<float>& boneLeft = boneLeft_;
+  std::vector<float>& slotLeft = slotLeft_;
+  std::vector<float>& boneSum = boneSum_;
+  std::vector<float>& slotSum = slotSum_;
 
   // Layers from the top down: each takes what weight the layers above left over.
-  std::vector<int> layers;
+  std::vector<int>& layers = layers_;
+  layers.clear();
   for (auto& s : states_) layers.push_back(s->layer_);
   std::sort(layers.begin(), layers.end(), std::greater<int>());
   layers.erase(std::unique(layers.begin(), layers.end()), layers.end());

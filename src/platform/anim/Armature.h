@@ -180,6 +180,22 @@ class Armature : public Component {
   void ApplyPose();
   SortingGroup* Group();
 
+  // Pose mixing scratch, kept so a frame allocates nothing.
+  struct BoneMix {
+    Vector2 t;
+    float r = 0;
+    Vector2 s;  // scale offset from 1
+    bool touched = false;
+  };
+  struct SlotMix {
+    Color c{0, 0, 0, 0};  // offset from the rest colour
+    bool touched = false;
+  };
+  std::vector<BoneMix> boneMix_;
+  std::vector<SlotMix> slotMix_;
+  std::vector<float> boneLeft_, slotLeft_, boneSum_, slotSum_;
+  std::vector<int> layers_;
+
   std::shared_ptr<ArmatureData> data_;
   bool built_ = false;
   bool awake_ = false;

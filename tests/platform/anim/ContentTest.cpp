@@ -28,6 +28,15 @@ TEST_F(AnimContentTest, TemplateCopiesBuildTheirOwnArmatureAndBindTheirEvents) {
     EXPECT_EQ(n->Find("body")->ChildCount(), 1);
   }
   EXPECT_NE(a->GetComponent<Armature>()->Bone("arm"), b->GetComponent<Armature>()->Bone("arm"));
+  // A copy of a live, built armature reuses the copied bone and slot nodes.
+  Node* c = Instantiate(static_cast<const Node*>(b));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->GetComponents<Armature>().size(), 1u);
+  int bodies = 0;
+  for (int i = 0; i < c->ChildCount(); ++i) bodies += c->GetChild(i)->Name() == "body";
+  EXPECT_EQ(bodies, 1);
+  EXPECT_EQ(c->Find("body/arm/hand")->GetComponents<SpriteRenderer>().size(), 1u);
+  EXPECT_EQ(c->GetComponent<Armature>()->Slot("hand")->GetNode(), c->Find("body/arm/hand"));
 
   auto* smoke = a->Find("Smoke")->GetComponent<ParticleSystem>();
   ASSERT_TRUE(smoke);
