@@ -24,6 +24,7 @@
 //     ]
 //   }
 //
+// Names: bones and slots become nodes found by name, so every bone and slot name is used once.
 // Units: positions in world units (100 pixels), angles in degrees counter-clockwise, relative to the
 // parent bone (a slot: to its bone). A display is a sprite resource path, or null for an empty display;
 // display index -1 shows nothing.
