@@ -428,16 +428,29 @@ class SoftwareBackend final : public RenderBackend {
     bool flat = a.color == b.color && b.color == c.color;
     uint32_t flatColor = ColorToPremultiplied(a.color);
     Tint flatTint = MakeTint(a.color);
-    float inv = 1.0f / area;
+    // Edge functions, made positive inside. A pixel centre exactly on an edge belongs to only one of
+    // the two triangles sharing it (the edge's direction decides), so shared edges are drawn once.
+    float sign = area > 0 ? 1.0f : -1.0f;
+    float inv = 1.0f / std::fabs(area);
+    auto owns = [sign](Vector2 from, Vector2 to) {
+      float dx = (to.x - from.x) * sign, dy = (to.y - from.y) * sign;
+      return dy > 0 || (dy == 0 && dx < 0);
+    };
+    bool own0 = owns(b.position, c.position), own1 = owns(c.position, a.position), own2 = owns(a.position, b.position);
+    auto edge = [sign](Vector2 p0, Vector2 p1, float px, float py) {
+      return sign * ((p0.x - px) * (p1.y - py) - (p0.y - py) * (p1.x - px));
+    };
     for (int y = box.y; y < box.y + box.height; ++y) {
       float py = static_cast<float>(y) + 0.5f;
       uint32_t* drow = cur_->Row(y);
       for (int x = box.x; x < box.x + box.width; ++x) {
         float px = static_cast<float>(x) + 0.5f;
-        float w0 = ((b.position.x - px) * (c.position.y - py) - (b.position.y - py) * (c.position.x - px)) * inv;
-        float w1 = ((c.position.x - px) * (a.position.y - py) - (c.position.y - py) * (a.position.x - px)) * inv;
-        float w2 = 1.0f - w0 - w1;
-        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        float e0 = edge(b.position, c.position, px, py);
+        float e1 = edge(c.position, a.position, px, py);
+        float e2 = edge(a.position, b.position, px, py);
+        if (e0 < 0 || e1 < 0 || e2 < 0) continue;
+        if ((e0 == 0 && !own0) || (e1 == 0 && !own1) || (e2 == 0 && !own2)) continue;
+        float w0 = e0 * inv, w1 = e1 * inv, w2 = e2 * inv;
         uint32_t s;
         if (img) {
           float u = a.uv.x * w0 + b.uv.x * w1 + c.uv.x * w2, v = a.uv.y * w0 + b.uv.y * w1 + c.uv.y * w2;

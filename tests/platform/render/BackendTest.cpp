@@ -29,6 +29,23 @@ TEST(Backends, HeadlessSetsTheScreenAndKeepsItsFrame) {
   EXPECT_EQ(px[0], 0xff000000u);  // each frame starts black
 }
 
+// Two translucent triangles of one quad: pixels on their shared diagonal are blended once, like the rest.
+TEST(Backends, HeadlessDrawsSharedTriangleEdgesOnce) {
+  auto b = CreateHeadlessBackend(16, 16);
+  ASSERT_TRUE(b);
+  b->BeginFrame();
+  Color half{1, 1, 1, 0.5f};
+  RenderVertex v[4] = {{{0, 0}, {0, 0}, half}, {{16, 0}, {1, 0}, half}, {{16, 16}, {1, 1}, half},
+                       {{0, 16}, {0, 1}, half}};
+  int idx[6] = {0, 1, 2, 0, 2, 3};
+  b->DrawTriangles(nullptr, v, 4, idx, 6);
+  b->EndFrame();
+  std::vector<uint32_t> diagonal, corner;
+  ASSERT_TRUE(b->ReadPixels({7, 7, 1, 1}, diagonal));  // centre (7.5, 7.5) lies on the shared edge
+  ASSERT_TRUE(b->ReadPixels({12, 2, 1, 1}, corner));
+  EXPECT_EQ(diagonal[0], corner[0]);
+}
+
 TEST(Backends, HeadlessRefusesABadSize) {
   LogCapture log;
   EXPECT_FALSE(CreateHeadlessBackend(0, 100));
