@@ -1,0 +1,28 @@
+#include "placement/TouchUtil.h"
+
+#include "platform/core/Random.h"
+#include "platform/ui/EventSystem.h"
+#include "rooms/AudioManager.h"
+#include "shell/MyGlobal.h"
+
+namespace placement {
+
+void PlayOnce(SoundType id) { AudioManager::Instances()->PlaySound(id, true, false); }
+
+void PlayClick() {
+  int pick = ph::Random::Range(0, 4);
+  PlayOnce(static_cast<SoundType>(static_cast<int32_t>(SoundType::click1) + pick));
+}
+
+bool PointerOverUI(ph::Vector2 screen) { return ph::EventSystem::IsPointerOverUI(screen); }
+
+ph::Node* ActiveRoot() {
+  MyGlobal* hub = MyGlobal::Instances();
+  return hub ? hub->ActiveScene_Tf() : nullptr;
+}
+
+void ToActiveRoot(ph::Node* node) {
+  if (node) node->SetParent(ActiveRoot(), true);
+}
+
+}  // namespace placement
