@@ -7,6 +7,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 
@@ -289,12 +290,13 @@ bool UISystem::ValidateShape(Canvas& c) {
 void UISystem::BuildCache(Canvas& c) {
   CanvasCache& cache = CacheOf(c);
   ++stats.canvasRebuilds;
+  ++cache.buildSerial;
   cache.shape.clear();
   cache.graphics.clear();
   cache.groups.clear();
   cache.masks.clear();
   struct Walk {
-    static void Do(Node* n, CanvasCache& cache, int group, int mask) {
+    static void Do(Node* n, Canvas* canvas, CanvasCache& cache, int group, int mask) {
       cache.shape.push_back(n);
       Graphic* graphic = nullptr;
       for (int i = 0, k = n->ComponentCount(); i < k; ++i) {
@@ -305,6 +307,8 @@ void UISystem::BuildCache(Canvas& c) {
         } else if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) {
           cache.groups.push_back({cg, group});
           group = static_cast<int>(cache.groups.size()) - 1;
+        } else if (auto* lg = dynamic_cast<LayoutGroup*>(comp)) {
+          UISystem::NoteGroupInCanvas(lg, *canvas);
         } else if (auto* m = dynamic_cast<RectMask2D*>(comp)) {
           if (RectTransform* mrt = RectTransform::Of(n)) {
             cache.masks.push_back({m, mrt, mask, {}, true});
@@ -321,11 +325,11 @@ void UISystem::BuildCache(Canvas& c) {
       }
       for (int k = 0, cnt = n->ChildCount(); k < cnt; ++k) {
         Node* ch = n->GetChild(k);
-        if (ch->ActiveInHierarchy()) Do(ch, cache, group, mask);
+        if (ch->ActiveInHierarchy()) Do(ch, canvas, cache, group, mask);
       }
     }
   };
-  Walk::Do(c.GetNode(), cache, -1, -1);
+  Walk::Do(c.GetNode(), &c, cache, -1, -1);
   for (auto& e : cache.graphics) e.graphic->canvas_ = &c;
   cache.dirty = false;
 }

@@ -69,13 +69,19 @@ Rect FitAspect(Rect r, float aspect, Vector2 pivot) {
 
 // ---- Graphic ----
 
-Graphic::~Graphic() { UISystem::MarkCanvas(canvas_.Get()); }
+Graphic::~Graphic() {
+  UISystem::MarkCanvas(canvas_.Get());
+  if (RectTransform* rt = contentOf_.Get(); rt && rt->content_ == this) rt->content_ = nullptr;
+}
 
 void Graphic::Awake() { rect_ = RectTransform::GetOrAdd(GetNode()); }
 
 void Graphic::OnEnable() {
   RectTransform* rt = GetRectTransform();
-  if (rt && !rt->content_) rt->content_ = this;
+  if (rt && !rt->content_) {
+    rt->content_ = this;
+    contentOf_ = rt;
+  }
   UISystem::MarkCanvasOf(GetNode());
   if (rt) UISystem::S().MarkLayout(rt);
 }
@@ -83,10 +89,11 @@ void Graphic::OnEnable() {
 void Graphic::OnDisable() {
   UISystem::MarkCanvas(canvas_.Get());
   UISystem::MarkCanvasOf(GetNode());
-  if (RectTransform* rt = RectTransform::Of(GetNode())) {
+  if (RectTransform* rt = contentOf_.Get()) {
     if (rt->content_ == this) rt->content_ = nullptr;
     UISystem::S().MarkLayout(rt);
   }
+  contentOf_.Reset();
 }
 
 RectTransform* Graphic::GetRectTransform() const {

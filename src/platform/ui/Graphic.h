@@ -54,6 +54,7 @@ class Graphic : public Component {
   friend class Selectable;
   friend struct CanvasCache;
   Ref<RectTransform> rect_;
+  Ref<RectTransform> contentOf_;  // the rectangle this graphic tells layouts about
   Ref<Canvas> canvas_;        // the root canvas it was last registered with
   Ref<Selectable> tintBy_;    // the selectable whose target this is
   // Hit-test cache: screen quad of the rectangle, valid for these versions.

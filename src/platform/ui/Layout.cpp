@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
@@ -18,9 +19,15 @@ void Set(Vector2& v, int axis, float f) { (axis == 0 ? v.x : v.y) = f; }
 
 // ---- LayoutElement ----
 
+LayoutElement::~LayoutElement() {
+  UISystem::Remove(UISystem::S().elements, this);
+  if (RectTransform* rt = registeredOn_.Get(); rt && rt->element_ == this) rt->element_ = nullptr;
+}
+
 void LayoutElement::OnEnable() {
   RectTransform* rt = RectTransform::GetOrAdd(GetNode());
   rt->element_ = this;
+  registeredOn_ = rt;
   UISystem::Add(UISystem::S().elements, this);
   PollChanged();
   UISystem::S().MarkLayout(rt);
@@ -28,10 +35,11 @@ void LayoutElement::OnEnable() {
 
 void LayoutElement::OnDisable() {
   UISystem::Remove(UISystem::S().elements, this);
-  if (RectTransform* rt = RectTransform::Of(GetNode())) {
+  if (RectTransform* rt = registeredOn_.Get()) {
     if (rt->element_ == this) rt->element_ = nullptr;
     UISystem::S().MarkLayout(rt);
   }
+  registeredOn_.Reset();
 }
 
 bool LayoutElement::PollChanged() {
@@ -75,11 +83,15 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rt, int axis) { return
 
 // ---- LayoutGroup ----
 
-LayoutGroup::~LayoutGroup() { UISystem::Remove(UISystem::S().groups, this); }
+LayoutGroup::~LayoutGroup() {
+  UISystem::Remove(UISystem::S().groups, this);
+  if (RectTransform* rt = registeredOn_.Get(); rt && rt->group_ == this) rt->group_ = nullptr;
+}
 
 void LayoutGroup::OnEnable() {
   RectTransform* rt = RectTransform::GetOrAdd(GetNode());
   rt->group_ = this;
+  registeredOn_ = rt;
   UISystem::Add(UISystem::S().groups, this);
   PollSettings();
   RefreshChildren();
@@ -90,19 +102,50 @@ void LayoutGroup::OnDisable() {
   UISystem::Remove(UISystem::S().groups, this);
   childrenKnown_ = false;
   // The children stay where they are; a parent group no longer hears this group's sizes.
-  if (RectTransform* rt = RectTransform::Of(GetNode())) {
+  if (RectTransform* rt = registeredOn_.Get()) {
     if (rt->group_ == this) rt->group_ = nullptr;
     UISystem::S().MarkLayout(rt);
   }
+  registeredOn_.Reset();
 }
 
-RectTransform* LayoutGroup::OwnRect() const { return RectTransform::Of(GetNode()); }
+RectTransform* LayoutGroup::OwnRect() const {
+  if (RectTransform* rt = registeredOn_.Get()) return rt;
+  return RectTransform::Of(GetNode());
+}
+
+float LayoutGroup::ChildMin(const RectTransform* c, int axis) { return c->layoutMin_[axis]; }
+float LayoutGroup::ChildPreferred(const RectTransform* c, int axis) { return c->layoutPreferred_[axis]; }
+float LayoutGroup::ChildFlexible(const RectTransform* c, int axis) { return c->layoutFlexible_[axis]; }
 
 bool LayoutGroup::PollSettings() {
   bool changed = !(padding == seenPadding_) || childAlignment != seenAlignment_;
   seenPadding_ = padding;
   seenAlignment_ = childAlignment;
   return changed;
+}
+
+void UISystem::NoteGroupInCanvas(LayoutGroup* g, Canvas& c) {
+  if (g->canvas_.Get() != &c) {
+    g->canvas_ = &c;
+    g->childrenKnown_ = false;
+  }
+}
+
+void UISystem::ChildrenChanged(Node* parent) {
+  RectTransform* prt = RectTransform::Of(parent);
+  if (!prt || !prt->Group()) return;
+  prt->Group()->childrenKnown_ = false;
+  S().MarkLayout(prt);
+}
+
+// Any change of the active tree (a node switched, moved, added or removed) rebuilds the canvas's
+// cache; a group in a tree that was not rebuilt since it last read its children has the same ones.
+// Groups outside canvases read them at every poll.
+bool LayoutGroup::ChildrenMayHaveChanged() const {
+  if (!childrenKnown_) return true;
+  Canvas* c = canvas_.Get();
+  return !c || !c->IsActiveAndEnabled() || UISystem::S().CacheOf(*c).buildSerial != canvasBuild_;
 }
 
 bool LayoutGroup::RefreshChildren() {
@@ -117,6 +160,7 @@ bool LayoutGroup::RefreshChildren() {
     if (LayoutElement* le = rt->Element(); le && le->ignoreLayout) continue;
     scratch.push_back(rt);
   }
+  if (Canvas* c = canvas_.Get()) canvasBuild_ = UISystem::S().CacheOf(*c).buildSerial;
   if (childrenKnown_ && scratch == children_) return false;
   childrenKnown_ = true;
   children_ = scratch;
@@ -181,9 +225,9 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis,
     preferred = min;
     flexible = 0;
   } else {
-    min = LayoutUtility::GetMinSize(*child, axis);
-    preferred = LayoutUtility::GetPreferredSize(*child, axis);
-    flexible = LayoutUtility::GetFlexibleSize(*child, axis);
+    min = ChildMin(child, axis);
+    preferred = ChildPreferred(child, axis);
+    flexible = ChildFlexible(child, axis);
   }
   if (forceExpand) flexible = std::max(flexible, 1.0f);
 }
@@ -385,9 +429,15 @@ void GridLayoutGroup::SetLayout(int axis) {
 
 // ---- ContentSizeFitter ----
 
+ContentSizeFitter::~ContentSizeFitter() {
+  UISystem::Remove(UISystem::S().fitters, this);
+  if (RectTransform* rt = registeredOn_.Get(); rt && rt->fitter_ == this) rt->fitter_ = nullptr;
+}
+
 void ContentSizeFitter::OnEnable() {
   RectTransform* rt = RectTransform::GetOrAdd(GetNode());
   rt->fitter_ = this;
+  registeredOn_ = rt;
   UISystem::Add(UISystem::S().fitters, this);
   PollChanged();
   UISystem::S().MarkLayout(rt);
@@ -395,8 +445,8 @@ void ContentSizeFitter::OnEnable() {
 
 void ContentSizeFitter::OnDisable() {
   UISystem::Remove(UISystem::S().fitters, this);
-  if (RectTransform* rt = RectTransform::Of(GetNode()))
-    if (rt->fitter_ == this) rt->fitter_ = nullptr;
+  if (RectTransform* rt = registeredOn_.Get(); rt && rt->fitter_ == this) rt->fitter_ = nullptr;
+  registeredOn_.Reset();
 }
 
 bool ContentSizeFitter::PollChanged() {
@@ -416,51 +466,141 @@ void ContentSizeFitter::Apply(int axis) {
 }
 
 // ---- the layout runs ----
+//
+// A run lays out one root (an outermost group chain) incrementally: the input pass visits only the
+// dirty paths (what was marked and the groups above it) and recomputes sizes bottom-up; the set pass
+// re-places the children of groups that were marked, whose children's sizes changed, or whose own
+// rectangle changed, and descends only into those. A rectangle that only moves is not laid out again.
+// Widths first (inputs, then placing), then heights, which may depend on the widths.
 
-void UISystem::MarkLayout(RectTransform* rt) {
-  if (!rt) return;
+RectTransform* UISystem::LayoutRootOf(RectTransform* rt) {
   RectTransform* root = rt;
   for (;;) {
     RectTransform* prt = RectTransform::Of(root->GetNode()->Parent());
-    if (!prt || !prt->Group()) break;
+    if (!prt || !prt->Group()) return root;
     root = prt;
   }
-  if (inLayout && root->layoutStamp_ == layoutSerial) return;  // the run going on now covers it
-  if (root->layoutQueued_) return;
-  root->layoutQueued_ = true;
-  pendingLayout.push_back(root);
+}
+
+void UISystem::TouchRect(RectTransform* rt) {
+  if (rt->layoutTouched_) return;
+  rt->layoutTouched_ = true;
+  touchedRects.emplace_back(rt);
+}
+
+void UISystem::MarkLayout(RectTransform* rt) {
+  if (!rt) return;
+  rt->layoutDirty_ = true;
+  RectTransform* r = rt;
+  for (;;) {
+    r->subtreeDirty_ = true;
+    TouchRect(r);
+    RectTransform* prt = RectTransform::Of(r->GetNode()->Parent());
+    if (!prt || !prt->Group()) break;
+    r = prt;
+  }
+  if (r->layoutQueued_) return;
+  r->layoutQueued_ = true;
+  pendingLayout.push_back(r);
+}
+
+void UISystem::RectChanged(RectTransform* rt, bool sizeChanged) {
+  if (inLayout && LayoutRootOf(rt) == layoutRoot) {
+    // Placed by the run going on: its own group re-places its children, and the height pass looks
+    // at it again (a wrapped text's height follows its width).
+    rt->resizedInRun_ = true;
+    for (RectTransform* r = rt; r && !r->subtreeDirty_;) {
+      r->subtreeDirty_ = true;
+      TouchRect(r);
+      RectTransform* prt = RectTransform::Of(r->GetNode()->Parent());
+      r = prt && prt->Group() ? prt : nullptr;
+    }
+    TouchRect(rt);
+    return;
+  }
+  // Its group places its children by it; its own sizes may follow its size (a wrapped text's height,
+  // a flexible grid), which its fitter and a parent group read; and a parent group reads its size.
+  RectTransform* prt = RectTransform::Of(rt->GetNode()->Parent());
+  bool inGroup = prt && prt->Group();
+  if (rt->Group() || (sizeChanged && (rt->Fitter() || inGroup))) MarkLayout(rt);
+  if (sizeChanged && inGroup) MarkLayout(prt);
 }
 
 struct LayoutPass {
-  static void Collect(RectTransform* rt, uint64_t serial, std::vector<RectTransform*>& out) {
-    rt->layoutStamp_ = serial;
-    out.push_back(rt);
-    if (LayoutGroup* g = rt->Group()) {
-      g->RefreshChildren();
-      for (RectTransform* child : g->children_) Collect(child, serial, out);
+  // What groups read of `rt` on `axis`; true when it differs from what they read last time.
+  static bool ReadInputs(RectTransform* rt, int axis) {
+    float mn = Property(*rt, axis, 0);
+    float pr = std::max(mn, Property(*rt, axis, 1));
+    float fl = Property(*rt, axis, 2);
+    bool changed = !rt->inputsKnown_[axis] || mn != rt->layoutMin_[axis] || pr != rt->layoutPreferred_[axis] ||
+                   fl != rt->layoutFlexible_[axis];
+    rt->layoutMin_[axis] = mn;
+    rt->layoutPreferred_[axis] = pr;
+    rt->layoutFlexible_[axis] = fl;
+    rt->inputsKnown_[axis] = true;
+    return changed;
+  }
+
+  static bool Inputs(UISystem& ui, RectTransform* rt, int axis) {
+    if (!ui.layoutForceAll && !rt->subtreeDirty_ && rt->inputsKnown_[axis]) return false;
+    rt->EnsureParent();
+    rt->verified_ = ui.layoutSerial;
+    ++ui.stats.layoutRects;
+    LayoutGroup* g = rt->Group();
+    bool childChanged = false;
+    if (g) {
+      if (rt->layoutDirty_ || !g->childrenKnown_) g->RefreshChildren();
+      for (RectTransform* c : g->children_) childChanged |= Inputs(ui, c, axis);
+      if (childChanged) {
+        rt->childInputsChanged_[axis] = true;
+        ui.TouchRect(rt);
+      }
+      if (ui.layoutForceAll || childChanged || rt->layoutDirty_ || rt->resizedInRun_ || !rt->inputsKnown_[axis])
+        g->CalculateLayoutInput(axis);
     }
+    return ReadInputs(rt, axis);
+  }
+
+  static void Place(UISystem& ui, RectTransform* rt, int axis) {
+    rt->EnsureParent();
+    rt->verified_ = ui.layoutSerial;
+    bool need = ui.layoutForceAll || rt->layoutDirty_ || rt->childInputsChanged_[axis] || rt->resizedInRun_ ||
+                !rt->placed_[axis];
+    if (ContentSizeFitter* f = rt->Fitter(); f && need) f->Apply(axis);
+    need = need || rt->resizedInRun_;
+    rt->placed_[axis] = true;
+    LayoutGroup* g = rt->Group();
+    if (!g) return;
+    if (need) g->SetLayout(axis);
+    for (RectTransform* c : g->children_)
+      if (ui.layoutForceAll || c->subtreeDirty_ || c->resizedInRun_ || !c->placed_[axis]) Place(ui, c, axis);
   }
 };
 
-void UISystem::RunLayout(RectTransform* root) {
-  static std::vector<RectTransform*> list;
-  list.clear();
+void UISystem::RunLayout(RectTransform* root, bool all) {
   ++layoutSerial;
-  inLayout = true;
-  LayoutPass::Collect(root, layoutSerial, list);
   ++stats.layoutRuns;
-  stats.layoutRects += static_cast<int64_t>(list.size());
-  // Unity-style order: widths first (inputs bottom-up, then placing top-down), then heights, which
-  // may depend on the widths (wrapped text, flexible grids).
+  inLayout = true;
+  layoutForceAll = all;
+  layoutRoot = root;
+  RectTransform::trustedSerial_ = layoutSerial;
   for (int axis = 0; axis < 2; ++axis) {
-    for (size_t i = list.size(); i-- > 0;)
-      if (LayoutGroup* g = list[i]->Group()) g->CalculateLayoutInput(axis);
-    for (RectTransform* rt : list) {
-      if (ContentSizeFitter* f = rt->Fitter()) f->Apply(axis);
-      if (LayoutGroup* g = rt->Group()) g->SetLayout(axis);
-    }
+    LayoutPass::Inputs(*this, root, axis);
+    LayoutPass::Place(*this, root, axis);
   }
+  RectTransform::trustedSerial_ = 0;
+  layoutRoot = nullptr;
+  layoutForceAll = false;
   inLayout = false;
+}
+
+void UISystem::ClearRunFlags() {
+  for (auto& r : touchedRects)
+    if (RectTransform* rt = r.Get()) {
+      rt->layoutDirty_ = rt->subtreeDirty_ = rt->resizedInRun_ = rt->layoutTouched_ = false;
+      rt->childInputsChanged_[0] = rt->childInputsChanged_[1] = false;
+    }
+  touchedRects.clear();
 }
 
 void UISystem::RunPendingLayout() {
@@ -481,6 +621,7 @@ void UISystem::RunPendingLayout() {
       if (RectTransform* rt = r.Get()) rt->layoutQueued_ = false;
     pendingLayout.clear();
   }
+  ClearRunFlags();
 }
 
 // ---- LayoutRebuilder ----
@@ -490,15 +631,11 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) { UISystem::S().
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
   if (!rect) return;
   UISystem& ui = UISystem::S();
-  RectTransform* root = rect;
-  for (;;) {
-    RectTransform* prt = RectTransform::Of(root->GetNode()->Parent());
-    if (!prt || !prt->Group()) break;
-    root = prt;
-  }
+  if (ui.inLayout) return;
   ui.Poll();
-  ui.RunLayout(root);
+  ui.RunLayout(UISystem::LayoutRootOf(rect), true);
   ui.RunPendingLayout();
+  ui.ClearRunFlags();
 }
 
 }  // namespace ph

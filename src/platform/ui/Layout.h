@@ -19,6 +19,7 @@
 
 namespace ph {
 
+class Canvas;
 class RectTransform;
 
 struct RectOffset {
@@ -38,6 +39,8 @@ class LayoutElement : public Component {
   float preferredWidth = -1, preferredHeight = -1;
   float flexibleWidth = -1, flexibleHeight = -1;  // share of leftover space
 
+  ~LayoutElement() override;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -46,6 +49,7 @@ class LayoutElement : public Component {
   friend struct UISystem;
   friend struct LayoutPass;
   bool PollChanged();
+  Ref<RectTransform> registeredOn_;
   float seen_[6] = {};
   bool seenIgnore_ = false;
 };
@@ -82,12 +86,21 @@ class LayoutGroup : public Component {
   void SetChildAlongAxis(RectTransform* child, int axis, float pos) const;
   void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) const;
   RectTransform* OwnRect() const;
+  // A child's sizes as the running layout read them (valid inside CalculateLayoutInput / SetLayout).
+  static float ChildMin(const RectTransform* child, int axis);
+  static float ChildPreferred(const RectTransform* child, int axis);
+  static float ChildFlexible(const RectTransform* child, int axis);
 
  private:
   friend struct UISystem;
   friend struct LayoutPass;
   // Re-reads the children; true when the list changed.
   bool RefreshChildren();
+  // Whether the children may have changed since the last RefreshChildren.
+  bool ChildrenMayHaveChanged() const;
+  Ref<RectTransform> registeredOn_;
+  Ref<Canvas> canvas_;         // the canvas whose tree it was last seen in
+  uint64_t canvasBuild_ = 0;   // the build of that tree its children were last read at
   std::vector<RectTransform*> children_;
   std::vector<uint8_t> childrenIgnore_;
   float min_[2] = {}, preferred_[2] = {}, flexible_[2] = {};
@@ -163,6 +176,8 @@ class ContentSizeFitter : public Component {
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 
+  ~ContentSizeFitter() override;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -172,6 +187,7 @@ class ContentSizeFitter : public Component {
   friend struct LayoutPass;
   void Apply(int axis);
   bool PollChanged();
+  Ref<RectTransform> registeredOn_;
   FitMode seenH_ = FitMode::Unconstrained, seenV_ = FitMode::Unconstrained;
 };
 

@@ -34,10 +34,11 @@ RectTransform* RectTransform::GetOrAdd(Node* node) {
   return node->AddComponent<RectTransform>();
 }
 
-LayoutGroup* RectTransform::Group() const { return group_.Get(); }
-ContentSizeFitter* RectTransform::Fitter() const { return fitter_.Get(); }
-LayoutElement* RectTransform::Element() const { return element_.Get(); }
-Graphic* RectTransform::LayoutContent() const { return content_.Get(); }
+RectTransform::~RectTransform() = default;
+
+// A rectangle coming or going on a group's child changes the group's children.
+void RectTransform::OnEnable() { UISystem::ChildrenChanged(GetNode()->Parent()); }
+void RectTransform::OnDisable() { UISystem::ChildrenChanged(GetNode()->Parent()); }
 
 Rect RectTransform::ParentRectNow() const {
   Node* p = GetNode()->Parent();
@@ -49,11 +50,20 @@ Vector2 RectTransform::ReferenceFor(const Rect& pr) const {
   return pr.min() + Mul(pr.size(), LerpV(anchorMin_, anchorMax_, pivot_));
 }
 
-void RectTransform::EnsureParent() const {
-  Node* p = GetNode()->Parent();
-  if (parentKnown_ && parent_.Get() == p) return;
+bool RectTransform::ParentUnchanged() const {
+  const Node* p = GetNode()->Parent();
+  return parentKnown_ && p == parent_ && (!p || (p->SlotIndex() == parentSlot_ && p->SlotGeneration() == parentGeneration_));
+}
+
+uint64_t RectTransform::trustedSerial_ = 0;
+
+void RectTransform::Reparented() const {
+  if (ParentUnchanged()) return;
+  const Node* p = GetNode()->Parent();
   parentKnown_ = true;
   parent_ = p;
+  parentSlot_ = p ? p->SlotIndex() : 0;
+  parentGeneration_ = p ? p->SlotGeneration() : 0;
   parentRect_ = ParentRectNow();
   reference_ = ReferenceFor(parentRect_);
   // The node stays where it is: its anchored position is whatever it now is under the new parent.
@@ -68,12 +78,7 @@ void RectTransform::UpdateRect() {
   rect_ = r;
   ++rectVersion_;
   NotifyChildren();
-  UISystem& ui = UISystem::S();
-  if (Group() || (sizeChanged && Fitter())) ui.MarkLayout(this);
-  if (sizeChanged) {
-    RectTransform* prt = Of(GetNode()->Parent());
-    if (prt && prt->Group()) ui.MarkLayout(prt);
-  }
+  UISystem::S().RectChanged(this, sizeChanged);
 }
 
 void RectTransform::NotifyChildren() {
@@ -83,7 +88,7 @@ void RectTransform::NotifyChildren() {
 }
 
 void RectTransform::OnParentRectChanged(const Rect& pr) {
-  if (!parentKnown_ || parent_.Get() != GetNode()->Parent()) {
+  if (!ParentUnchanged()) {
     EnsureParent();
     return;
   }

@@ -70,11 +70,13 @@ class RectTransform final : public Component {
   // Bumped whenever the local rectangle (size or pivot) changes.
   uint64_t RectVersion() const { return rectVersion_; }
 
+  ~RectTransform() override;
+
   // Layout machinery (layout components register here so lookups need no component scans).
-  LayoutGroup* Group() const;
-  ContentSizeFitter* Fitter() const;
-  LayoutElement* Element() const;
-  Graphic* LayoutContent() const;
+  LayoutGroup* Group() const { return group_; }
+  ContentSizeFitter* Fitter() const { return fitter_; }
+  LayoutElement* Element() const { return element_; }
+  Graphic* LayoutContent() const { return content_; }
 
  private:
   friend struct UISystem;
@@ -85,10 +87,19 @@ class RectTransform final : public Component {
   friend class Graphic;
   friend class Canvas;
 
+  void OnEnable() override;
+  void OnDisable() override;
   Rect ParentRectNow() const;
   Vector2 ReferenceFor(const Rect& parentRect) const;
   // Re-reads the parent when the node moved to another one (the node stays where it is).
-  void EnsureParent() const;
+  void EnsureParent() const {
+    if (verified_ != trustedSerial_ || verified_ == 0) Reparented();
+  }
+  void Reparented() const;
+  bool ParentUnchanged() const;
+  // Inside a layout run no game code runs, so parents checked once at its start stay checked.
+  static uint64_t trustedSerial_;
+  mutable uint64_t verified_ = 0;
   // Recomputes the rectangle from the parent rectangle last seen; tells children and layout.
   void UpdateRect();
   void OnParentRectChanged(const Rect& parentRect);
@@ -99,20 +110,30 @@ class RectTransform final : public Component {
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};
   Vector2 sizeDelta_{100, 100};
-  // Cached against the parent last seen (mutable: refreshed lazily by const readers).
-  mutable Ref<Node> parent_;
+  // Cached against the parent last seen (mutable: refreshed lazily by const readers). The parent is
+  // known by pointer and slot identity, so a new node at an old address is not taken for it.
+  mutable const Node* parent_ = nullptr;
+  mutable uint32_t parentSlot_ = 0, parentGeneration_ = 0;
   mutable bool parentKnown_ = false;
   mutable Rect parentRect_;
   mutable Vector2 reference_;
   mutable Rect rect_{-50, -50, 100, 100};
   mutable uint64_t rectVersion_ = 1;
-  // Layout registrations.
-  Ref<LayoutGroup> group_;
-  Ref<ContentSizeFitter> fitter_;
-  Ref<LayoutElement> element_;
-  Ref<Graphic> content_;
-  uint64_t layoutStamp_ = 0;  // the layout run that last took this rectangle in
-  bool layoutQueued_ = false;
+  // Layout registrations: enabled components on this node; each clears its own when switched off.
+  LayoutGroup* group_ = nullptr;
+  ContentSizeFitter* fitter_ = nullptr;
+  LayoutElement* element_ = nullptr;
+  Graphic* content_ = nullptr;
+  // Layout bookkeeping. Kept: what layouts last read of this rectangle per axis (min, preferred,
+  // flexible) and whether it was ever read / placed. Per run (cleared after it): what changed.
+  float layoutMin_[2] = {}, layoutPreferred_[2] = {}, layoutFlexible_[2] = {};
+  bool inputsKnown_[2] = {}, placed_[2] = {};
+  bool layoutQueued_ = false;   // queued as the root of a layout
+  bool layoutDirty_ = false;    // something this rectangle's layout reads changed
+  bool subtreeDirty_ = false;   // it, or something below it in its layout, is dirty
+  bool resizedInRun_ = false;   // the running layout changed its rectangle
+  bool childInputsChanged_[2] = {};
+  bool layoutTouched_ = false;  // on the list of rectangles whose run flags need clearing
 };
 
 // Conversions between screen points and rectangles. `camera` is the camera that sees the rectangle's

@@ -70,13 +70,19 @@ void UISystem::Sync(bool forcePoll) {
 
 void UISystem::Poll() {
   PollSafeArea();
+  for (LayoutElement* e : elements)
+    if (e->PollChanged()) {
+      RectTransform* rt = RectTransform::Of(e->GetNode());
+      // ignoreLayout changes the parent's list of children.
+      if (RectTransform* prt = rt ? RectTransform::Of(rt->GetNode()->Parent()) : nullptr)
+        if (LayoutGroup* pg = prt->Group()) pg->childrenKnown_ = false;
+      MarkLayout(rt);
+    }
   for (LayoutGroup* g : groups) {
     bool settings = g->PollSettings();
-    bool children = g->RefreshChildren();
+    bool children = g->ChildrenMayHaveChanged() && g->RefreshChildren();
     if (settings || children) MarkLayout(g->OwnRect());
   }
-  for (LayoutElement* e : elements)
-    if (e->PollChanged()) MarkLayout(RectTransform::Of(e->GetNode()));
   for (ContentSizeFitter* f : fitters)
     if (f->PollChanged()) MarkLayout(RectTransform::Of(f->GetNode()));
   for (Canvas* c : canvases) {

@@ -60,6 +60,7 @@ struct CanvasCache {
   std::vector<GroupEntry> groups;
   std::vector<MaskEntry> masks;
   bool dirty = true;
+  uint64_t buildSerial = 0;  // bumped by every rebuild (layout groups inside re-read their children)
   uint64_t viewSerial = 1;  // bumped when the screen mapping of the canvas changed
   // What the screen mapping was computed from.
   uint64_t camTransform = 0;
@@ -115,13 +116,25 @@ struct UISystem {
   std::vector<Canvas*> RootCanvases();  // in draw order of overlays, then the others
 
   // Layout
-  std::vector<Ref<RectTransform>> pendingLayout;
+  std::vector<Ref<RectTransform>> pendingLayout;  // roots
+  std::vector<Ref<RectTransform>> touchedRects;   // run flags to clear
   uint64_t layoutSerial = 0;
   bool inLayout = false;
+  bool layoutForceAll = false;
+  RectTransform* layoutRoot = nullptr;  // of the run going on
   int64_t polledFrame = -1;
+  // A group seen in a canvas tree re-reads its children only when that tree changed.
+  static void NoteGroupInCanvas(LayoutGroup* g, Canvas& c);
+  // The children of `parent` changed in a way the tree shape does not show (a rectangle added).
+  static void ChildrenChanged(Node* parent);
+  // The outermost group chain `rt` takes part in.
+  static RectTransform* LayoutRootOf(RectTransform* rt);
   void MarkLayout(RectTransform* rt);
-  void RunLayout(RectTransform* root);
+  void RectChanged(RectTransform* rt, bool sizeChanged);
+  void TouchRect(RectTransform* rt);
+  void RunLayout(RectTransform* root, bool all = false);
   void RunPendingLayout();
+  void ClearRunFlags();
   void Poll();
 
   // Safe area

@@ -2,6 +2,8 @@
 // when nothing changed.
 #include "UIFixture.h"
 
+#include <random>
+
 namespace ph::test {
 namespace {
 
@@ -207,6 +209,102 @@ TEST_F(Layouts, TextTellsGroupsItsSize) {
   t->text = "Play again";
   world.Step();
   EXPECT_GT(label->GetRect().width, w1 * 1.8f);
+}
+
+// Incremental layout must land where laying everything out again lands, whatever changed.
+TEST_F(Layouts, IncrementalLayoutMatchesAFullOne) {
+  RectTransform* list = MakeRect("List", nullptr, {0, 0}, {900, 10}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1});
+  auto* v = list->GetNode()->AddComponent<VerticalLayoutGroup>();
+  v->childControlWidth = v->childControlHeight = true;
+  v->childForceExpandHeight = false;
+  list->GetNode()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  std::vector<RectTransform*> all{list};
+  std::vector<RectTransform*> leaves;
+  std::vector<LayoutElement*> elements;
+  std::vector<HorizontalLayoutGroup*> rows;
+  std::vector<Text*> texts;
+  for (int r = 0; r < 6; ++r) {
+    RectTransform* row = MakeRect("Row", list->GetNode(), {0, 0}, {10, 10});
+    auto* h = row->GetNode()->AddComponent<HorizontalLayoutGroup>();
+    h->childControlWidth = r % 2 == 0;
+    h->childControlHeight = true;
+    h->childForceExpandWidth = r % 3 == 0;
+    rows.push_back(h);
+    all.push_back(row);
+    for (int c = 0; c < 4; ++c) {
+      RectTransform* cell = MakeRect("Cell", row->GetNode(), {0, 0}, {40.0f + 10 * c, 20.0f + 5 * r});
+      all.push_back(cell);
+      if (c == 3) {
+        // A grid inside the row, flexible, so its height follows its width.
+        auto* g = cell->GetNode()->AddComponent<GridLayoutGroup>();
+        g->cellSize = {20, 20};
+        for (int k = 0; k < 5; ++k) all.push_back(MakeRect("G", cell->GetNode(), {0, 0}, {1, 1}));
+      } else if (c == 2) {
+        Text* t = cell->GetNode()->AddComponent<Text>();
+        t->text = "Cell";
+        t->fontSize = 12;
+        texts.push_back(t);
+      } else {
+        LayoutElement* le = cell->GetNode()->AddComponent<LayoutElement>();
+        le->preferredWidth = 50.0f + 7 * c;
+        le->flexibleWidth = static_cast<float>(c);
+        elements.push_back(le);
+      }
+      leaves.push_back(cell);
+    }
+  }
+  world.Step();
+
+  auto snapshot = [&] {
+    std::vector<float> out;
+    for (RectTransform* rt : all) {
+      Vector3 p = rt->GetNode()->LocalPosition();
+      ph::Rect r = rt->GetRect();
+      out.insert(out.end(), {p.x, p.y, r.x, r.y, r.width, r.height});
+    }
+    return out;
+  };
+  std::mt19937 rng(7);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  int64_t fullRects = 0;
+  for (int step = 0; step < 300; ++step) {
+    switch (rng() % 6) {
+      case 0: {
+        RectTransform* leaf = leaves[pick(leaves.size())];
+        leaf->SetSizeDelta({static_cast<float>(20 + rng() % 80), static_cast<float>(10 + rng() % 60)});
+        break;
+      }
+      case 1:
+        elements[pick(elements.size())]->preferredWidth = static_cast<float>(20 + rng() % 100);
+        break;
+      case 2: {
+        Node* n = leaves[pick(leaves.size())]->GetNode();
+        n->SetActive(!n->ActiveSelf());
+        break;
+      }
+      case 3:
+        rows[pick(rows.size())]->spacing = static_cast<float>(rng() % 12);
+        break;
+      case 4: {
+        Node* n = leaves[pick(leaves.size())]->GetNode();
+        n->SetSiblingIndex(static_cast<int>(rng() % 4));
+        break;
+      }
+      case 5:
+        texts[pick(texts.size())]->text = std::string(1 + rng() % 12, 'w');
+        break;
+    }
+    world.Step();
+    std::vector<float> incremental = snapshot();
+    int64_t before = UI::Stats().layoutRects;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(list);
+    fullRects += UI::Stats().layoutRects - before;
+    std::vector<float> full = snapshot();
+    ASSERT_EQ(incremental.size(), full.size());
+    for (size_t i = 0; i < full.size(); ++i)
+      ASSERT_NEAR(incremental[i], full[i], 1e-3f) << "step " << step << " value " << i;
+  }
+  EXPECT_GT(fullRects, 0);
 }
 
 }  // namespace
