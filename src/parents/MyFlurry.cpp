@@ -1,15 +1,28 @@
-#include "shell/MyFlurry.h"
+#include "parents/MyFlurry.h"
 
 #include "platform/assets/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/sdk/Analytics.h"
+
+void MyFlurry::Start() {
+  ph::World::Current()->KeepAcrossLoads(GetNode());
+  ph::Analytics::CheckAndFixDependenciesAsync([](ph::DependencyStatus status) {
+    if (status == ph::DependencyStatus::Available)
+      ready = true;
+    else
+      ph::Log::Error(std::string("Could not resolve all analytics dependencies: ") + ph::DependencyStatusName(status));
+  });
+}
 
 void MyFlurry::LogEvent(const std::string& eventName) {
-  if (ready && send) send(eventName, {});
+  if (!ready) return;
+  ph::Analytics::LogEvent(eventName);
+  if (send) send(eventName, {});
 }
 
 bool MyFlurry::StartTime(const std::string& eventName) {
-  // Unscaled game time: real time while the game runs, and exact in replays and tests.
   if (!timer_Dic.TryAdd(eventName, ph::Time::UnscaledTime())) {
     ph::Log::Error("Timer \"" + eventName + "\" is already running; the first start is kept");
     return false;
@@ -25,6 +38,7 @@ void MyFlurry::EndTime(const std::string& eventName) {
   }
   float seconds = static_cast<float>(ph::Time::UnscaledTime() - *start);
   timer_Dic.erase(eventName);
+  ph::Analytics::LogEvent(eventName, "time", seconds);
   if (send) send(eventName, {{"time", seconds}});
 }
 
