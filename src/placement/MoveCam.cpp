@@ -51,7 +51,7 @@ void MoveCam::TouchDown(const ph::Touch& touch) {
   lastRefPos = nowRefPos = w;
 }
 
-void MoveCam::Update() {
+void MoveCam::PanFrame() {
   if (fingerID < 0 || !canUse || ph::Input::TouchCount() == 0) return;
   ph::Node* cam = MainCamNode();
   Limits lim;

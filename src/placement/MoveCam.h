@@ -27,9 +27,10 @@ class MoveCam : public MonoSingleton<MoveCam> {
   void TouchUp(const ph::Touch& touch);
   // Springs the camera back inside the room when a viewport edge lies beyond a limit.
   void HuiTan();
-
- protected:
-  void Update() override;
+  // One frame of panning under the panning finger. TouchFrame runs it after its own dispatch, so a
+  // finger lifted this frame has already stopped panning and its glide takes the motion of the frame
+  // before (a finger's last frame rarely moves).
+  void PanFrame();
 
  private:
   // Finger position through the reference camera; false when the scene has none.

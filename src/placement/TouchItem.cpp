@@ -67,6 +67,7 @@ void TouchFrame::Update() {
     else if (t.phase == ph::TouchPhase::Ended) Ended(t);
     // Moved, stationary and cancelled touches are not dispatched; a cancelled touch keeps its item.
   }
+  MoveCam::Instances()->PanFrame();
 }
 
 void TouchFrame::Began(const ph::Touch& t) {

@@ -2,7 +2,7 @@
 //
 // TouchFrame reads the touches once per frame (its Update). Held items follow their fingers in that
 // same update, before new touches are dispatched, so a release sees the finger's last position and the
-// order of items and dispatcher within a frame never matters.
+// order of items and dispatcher within a frame never matters. Camera panning steps last (MoveCam).
 #pragma once
 
 #include <cstdint>
