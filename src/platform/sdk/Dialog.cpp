@@ -35,6 +35,7 @@ struct State {
   bool overlayAdded = false;
   int pressedButton = -1;
   int pressedFinger = -1;
+  int autoAnswer = -1;
 };
 
 State& S() {
@@ -168,9 +169,13 @@ Dialogs::DialogId Dialogs::Show(DialogSpec spec, std::function<void(int index)> 
   d.spec = std::move(spec);
   d.onClose = std::move(onClose);
   d.openedFrame = Time::FrameCount();
-  if (!s.queued.empty()) {
-    d.scripted = s.queued.front();
-    s.queued.pop_front();
+  if (!s.queued.empty() || s.autoAnswer >= 0) {
+    if (!s.queued.empty()) {
+      d.scripted = s.queued.front();
+      s.queued.pop_front();
+    } else {
+      d.scripted = std::min(s.autoAnswer, static_cast<int>(d.spec.buttons.size()) - 1);
+    }
     if (d.scripted >= static_cast<int>(d.spec.buttons.size())) {
       Log::Warning("Dialog \"" + d.spec.title + "\": scripted answer " + std::to_string(d.scripted) +
                    " has no button; the dialog waits for a tap");
@@ -207,6 +212,8 @@ bool Dialogs::Answer(int index) {
 
 void Dialogs::QueueAnswer(int index) { S().queued.push_back(index); }
 
+void Dialogs::SetAutoAnswer(int index) { S().autoAnswer = index < 0 ? -1 : index; }
+
 std::vector<Rect> Dialogs::ButtonRects() {
   State& s = S();
   if (s.open.empty()) return {};
@@ -221,6 +228,7 @@ void Dialogs::Reset() {
   s.queued.clear();
   s.history.clear();
   s.pressedButton = s.pressedFinger = -1;
+  s.autoAnswer = -1;
 }
 
 }  // namespace ph

@@ -3,7 +3,8 @@
 //
 // Headless nobody taps, so answers can be scripted: QueueAnswer(i) makes the next dialog shown answer
 // button i by itself in the input phase of the frame after it opens. Answer(i) answers the open dialog
-// now. A dialog nobody answers stays open (a replay can tap it like a player).
+// now. A dialog nobody answers stays open (a replay can tap it like a player) unless SetAutoAnswer says
+// otherwise.
 // Main thread only.
 #pragma once
 
@@ -38,6 +39,10 @@ struct Dialogs {
   // The next dialog shown (and each after, in order) answers by itself; see the top of this file. A
   // negative index lets that dialog wait for a tap.
   static void QueueAnswer(int index);
+  // For runs nobody watches (headless without a script): every dialog that has no queued answer answers
+  // `index` (or its last button, when it has fewer) by itself, the same way; a negative index turns this
+  // off (the default).
+  static void SetAutoAnswer(int index);
   // Where the buttons of the current dialog are now (screen pixels, bottom-left origin); empty when none.
   static std::vector<Rect> ButtonRects();
   // Every dialog shown so far (specs in order), for tests; Reset clears it.

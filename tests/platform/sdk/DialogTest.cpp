@@ -48,6 +48,14 @@ TEST_F(DialogTest, ScriptedAnswersComeInTheNextFrameInOrder) {
   EXPECT_TRUE(ph::Dialogs::Answer(1));
   EXPECT_EQ(answers, (std::vector<int>{11, 20, 40, 31}));
   EXPECT_EQ(ph::Dialogs::History().size(), 4u);
+
+  // Unwatched runs: queued answers first, then the standing one.
+  ph::Dialogs::SetAutoAnswer(1);
+  ph::Dialogs::QueueAnswer(0);
+  for (int i = 0; i < 3; ++i) ph::Dialogs::Show({"Auto", "", {"A", "B"}}, [&](int j) { answers.push_back(50 + j); });
+  ph::Dialogs::Show({"One button", "", {"OK"}}, [&](int j) { answers.push_back(60 + j); });
+  world->StepFrames(4);
+  EXPECT_EQ(answers, (std::vector<int>{11, 20, 40, 31, 60, 51, 51, 50}));
 }
 
 TEST_F(DialogTest, ATapAnswersOnlyWhenPressAndReleaseHitTheSameButton) {
