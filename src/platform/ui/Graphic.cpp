@@ -191,6 +191,9 @@ float RawImage::PreferredSize(int axis) const {
                    : static_cast<float>(texture->Height()) * uvRect.height;
 }
 
+std::shared_ptr<Texture2D> RawImage::GetTexture2D() const { return std::dynamic_pointer_cast<Texture2D>(texture); }
+void RawImage::SetTexture2D(std::shared_ptr<Texture2D> t) { texture = std::move(t); }
+
 void RawImage::Draw(const UIPainter& p, Color tint) const {
   RectTransform* rt = GetRectTransform();
   if (!rt) return;

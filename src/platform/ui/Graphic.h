@@ -21,6 +21,7 @@ class RectTransform;
 class Selectable;
 class Sprite;
 class Texture;
+class Texture2D;
 struct UIPainter;
 
 class Graphic : public Component {
@@ -95,6 +96,9 @@ class RawImage : public Graphic {
 
   void SetNativeSize();  // one canvas unit per texel
   float PreferredSize(int axis) const override;
+  // The texture as a CPU texture (what content files name), null when it is another kind.
+  std::shared_ptr<Texture2D> GetTexture2D() const;
+  void SetTexture2D(std::shared_ptr<Texture2D> t);
 
  protected:
   void Draw(const UIPainter& painter, Color tint) const override;

@@ -87,6 +87,9 @@ class Slider : public Selectable, public InitializePotentialDragHandler, public 
   void SetValueWithoutNotify(float v);
   float NormalizedValue() const;
   void SetNormalizedValue(float v);
+  // For content files, whose fields may come in any order: stores the value as it is; it is clamped
+  // when the slider is switched on.
+  void SetStoredValue(float v) { value_ = v; }
 
   void OnPointerDown(PointerEventData& e) override;
   void OnInitializePotentialDrag(PointerEventData& e) override;
