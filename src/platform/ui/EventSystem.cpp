@@ -204,7 +204,7 @@ void ProcessDrag(PointerEventData& d) {
 
 void UISystem::ProcessPointers() {
   if (g_eventSystemsAlive > 0 && eventSystems.empty()) return;  // the scene's event system is switched off
-  Sync(true);
+  Sync(false);
   std::vector<Touch> touches = Input::Touches();  // a copy: handlers may reset input
   Vector2 mouse = Input::MousePosition();
   bool mouseMoved = lastMouseKnown && mouse != lastMouse;

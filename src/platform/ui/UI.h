@@ -1,8 +1,9 @@
 // The UI layer: canvases, rectangle transforms, widgets, layout and pointer events.
 //
 // Nothing needs wiring: the first enabled Canvas attaches the UI to the current world (pointer events
-// right after its input phase, layout and drawing in its render phase; overlay canvases draw through
-// Renderer's overlays, after every camera). UI::Attach does the same explicitly.
+// right after its input phase; layout after its tweens and again in its render phase; overlay canvases
+// draw through Renderer's overlays, after every camera; camera and world canvases are drawn by their
+// cameras). UI::Attach does the same explicitly.
 #pragma once
 
 #include <cstdint>

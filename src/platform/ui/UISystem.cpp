@@ -24,6 +24,9 @@ void UISystem::Attach(World& w) {
   // Input first, so the pointer pass reads this frame's touches.
   Input::Attach(w);
   inputHook = w.AddPhaseHook(Phase::Input, [] { S().ProcessPointers(); });
+  // Layout lands after updates and tweens, before cameras draw the sprites of UI nodes; the render
+  // phase checks again for what late updates changed.
+  tweenHook = w.AddPhaseHook(Phase::Tweens, [] { S().Sync(true); });
   renderHook = w.AddPhaseHook(Phase::Render, [] { S().Sync(true); });
   if (!overlayAdded) {
     overlay = Renderer::AddOverlay([](ScreenDraw& draw) { S().DrawOverlays(draw.Backend()); }, UI::kOverlayOrder);

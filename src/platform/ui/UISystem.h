@@ -75,6 +75,7 @@ struct UISystem {
   // Attachment
   World* world = nullptr;
   World::HookId inputHook = 0;
+  World::HookId tweenHook = 0;
   World::HookId renderHook = 0;
   Renderer::OverlayId overlay = 0;
   bool overlayAdded = false;

@@ -3,6 +3,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 
 namespace ph::test {
 namespace {
@@ -59,6 +60,30 @@ TEST_F(Draws, ImagesInHierarchyOrderClippedByMasks) {
   g->SetEnabled(false);
   world.Step();
   EXPECT_EQ(At(30, 30), 0xffff0000u);
+}
+
+TEST_F(Draws, SpritesFillAndKeepTheirAspect) {
+  ASSERT_TRUE(backend);
+  auto tex = std::make_shared<Texture2D>(40, 20);
+  tex->Fill(Color::white());
+  tex->Apply();
+  auto sprite = Sprite::Create(tex, ph::Rect(0, 0, 40, 20));
+  // Half filled from the left over 100 x 40 pixels at (20, 20).
+  Image* bar = Solid("Bar", nullptr, {20, 20, 100, 40}, Color::white());
+  bar->sprite = sprite;
+  bar->type = ImageType::Filled;
+  bar->fillAmount = 0.5f;
+  // A 2:1 picture in a 100 x 100 square keeps its aspect: 100 x 50, centred.
+  Image* pic = Solid("Pic", nullptr, {180, 40, 100, 100}, Color::white());
+  pic->sprite = sprite;
+  pic->preserveAspect = true;
+  world.Step();
+  EXPECT_EQ(At(30, 40), 0xffffffffu);
+  EXPECT_EQ(At(90, 40), 0xff000000u);
+  EXPECT_EQ(At(230, 90), 0xffffffffu);   // the picture spans y 65 to 115
+  EXPECT_EQ(At(230, 70), 0xffffffffu);
+  EXPECT_EQ(At(230, 60), 0xff000000u);   // below and above it: empty
+  EXPECT_EQ(At(230, 120), 0xff000000u);
 }
 
 TEST_F(Draws, ButtonTintFollowsPressAndInteractable) {
