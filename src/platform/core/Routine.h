@@ -8,6 +8,10 @@
 //   }
 //   component->StartRoutine(Blink(node));
 //
+// GCC 12: a lambda written inside a co_await expression is destroyed twice, so its captures are released
+// twice (`co_await WaitUntil([p = shared] {...})` frees p too early). Name the lambda or the awaiter in
+// a variable first, or capture plain pointers.
+//
 // A routine runs synchronously up to its first wait when started. Scaled waits resume in the routine
 // phase of the first frame whose game time reaches the due time.
 #pragma once
