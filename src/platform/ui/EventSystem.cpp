@@ -266,8 +266,8 @@ const Camera* CameraOf(const RaycastResult& r) {
 }
 }  // namespace
 
-const Camera* PointerEventData::enterEventCamera() const { return CameraOf(pointerCurrentRaycast); }
-const Camera* PointerEventData::pressEventCamera() const { return CameraOf(pointerPressRaycast); }
+const Camera* PointerEventData::EnterEventCamera() const { return CameraOf(pointerCurrentRaycast); }
+const Camera* PointerEventData::PressEventCamera() const { return CameraOf(pointerPressRaycast); }
 
 // ---- EventSystem ----
 

@@ -62,8 +62,8 @@ class PointerEventData {
   double clickTime = 0;           // real seconds of the last click
 
   // The camera of the canvas under the pointer / pressed (null: overlay), for RectTransformUtility.
-  const Camera* enterEventCamera() const;
-  const Camera* pressEventCamera() const;
+  const Camera* EnterEventCamera() const;
+  const Camera* PressEventCamera() const;
   bool IsPointerMoving() const { return delta.SqrMagnitude() > 0; }
   bool IsDragging() const { return dragging; }
   // Marks the event as handled (handlers of the same event still run; for callers that check it).

@@ -38,7 +38,11 @@ RectTransform::~RectTransform() = default;
 
 // A rectangle coming or going on a group's child changes the group's children.
 void RectTransform::OnEnable() { UISystem::ChildrenChanged(GetNode()->Parent()); }
-void RectTransform::OnDisable() { UISystem::ChildrenChanged(GetNode()->Parent()); }
+void RectTransform::OnDisable() {
+  UISystem::ChildrenChanged(GetNode()->Parent());
+  // Going on its own (its node stays): canvas caches that point at it must let go.
+  if (IsDestroyPending() && !GetNode()->IsDestroyPending()) UISystem::MarkCanvasOf(GetNode());
+}
 
 Rect RectTransform::ParentRectNow() const {
   Node* p = GetNode()->Parent();

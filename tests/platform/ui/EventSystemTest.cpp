@@ -209,6 +209,47 @@ TEST_F(Events, HandlersMayDestroyOrSwitchOffWhatTheyAreOn) {
   EXPECT_EQ(panelProbe->Count("click"), 0);
 }
 
+// Handlers that tear the tree apart while fingers are on it: nothing dangles (ASan watches).
+TEST_F(Events, HandlersTearingTheTreeApartUnderSeveralFingers) {
+  RectTransform* view = MakeRect("View", nullptr, {0, 0}, {1200, 600});
+  view->GetNode()->AddComponent<Image>();
+  RectTransform* content = MakeRect("Content", view->GetNode(), {0, 0}, {2400, 600});
+  ScrollRect* scroll = view->GetNode()->AddComponent<ScrollRect>();
+  scroll->content = content;
+  std::vector<Ref<Node>> items;
+  for (int i = 0; i < 12; ++i) {
+    Image* img = ImageAt("Item" + std::to_string(i), content->GetNode(), {-1100.0f + 200 * i, 0}, {150, 150});
+    EventProbe* probe = img->GetNode()->AddComponent<EventProbe>();
+    Ref<Node> self = img->GetNode();
+    int kind = i % 4;
+    probe->onEvent = [this, self, kind, content](const std::string& what, PointerEventData& e) {
+      Node* n = self.Get();
+      if (!n) return;
+      if (kind == 0 && what == "down") Destroy(n);
+      if (kind == 1 && what == "enter") n->SetActive(false);
+      if (kind == 2 && what == "up") n->SetParent(canvasNode);
+      if (kind == 3 && what == "begin") Destroy(content->GetNode());
+    };
+    items.push_back(self);
+  }
+  world.Step();
+  for (int round = 0; round < 6; ++round) {
+    for (int f = 1; f <= 3; ++f)
+      Input::InjectTouch(f, TouchPhase::Began, Screen0({-1100.0f + 200 * (round + 4 * (f - 1)) % 2400, 0}));
+    world.Step();
+    for (int k = 1; k <= 4; ++k) {
+      for (int f = 1; f <= 3; ++f)
+        Input::InjectTouch(f, TouchPhase::Moved, Screen0({-1100.0f + 200 * round + 30.0f * k, 10.0f * f}));
+      world.Step();
+    }
+    for (int f = 1; f <= 3; ++f) Input::InjectTouch(f, TouchPhase::Ended, Screen0({0, 0}));
+    world.Step();
+  }
+  EXPECT_FALSE(items[0]);  // destroyed on its press
+  EXPECT_FALSE(scroll->content);  // the row went with a drag that began on item 3
+  Drag(Screen0({0, 0}), Screen0({-200, 0}));  // a scroll view without content does nothing
+}
+
 TEST_F(Events, MouseHoverEntersAndExits) {
   Image* img = ImageAt("Hover", nullptr, {0, 0}, {200, 200});
   EventProbe* probe = img->GetNode()->AddComponent<EventProbe>();
