@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/Armature.h"
+#include "platform/anim/ArmatureData.h"
+#include "platform/anim/ParticleSystem.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
@@ -34,7 +37,7 @@ class BallKicker : public Component {
 
 void BuildShowcase(const std::function<void(int, int)>& progress) {
   const std::vector<std::string> art = {"Showcase/sky", "Showcase/house", "Showcase/tree", "Showcase/sun",
-                                        "Showcase/ball"};
+                                        "Showcase/ball", "Showcase/puff"};
   std::vector<std::shared_ptr<Sprite>> sprites;
   for (size_t i = 0; i < art.size(); ++i) {
     sprites.push_back(Resources::Load<Sprite>(art[i]));
@@ -70,6 +73,26 @@ void BuildShowcase(const std::function<void(int, int)>& progress) {
   source->SetPlayOnAwake(false);
   source->SetClip(AudioClip::Load("Sounds/tableFootball"));
   ball->AddComponent<BallKicker>();
+
+  // A flower swaying on its two bones (skeletal animation).
+  Node* flower = Node::Create("Flower");
+  flower->SetPosition({2.8f, -2.7f, 2});
+  auto* armature = flower->AddComponent<Armature>();
+  armature->SetData(Resources::Load<ArmatureData>("Showcase/flower"));
+  armature->Play("sway");
+
+  // Smoke from the chimney (particles).
+  Node* smoke = Node::Create("Chimney smoke");
+  smoke->SetPosition({-0.6f, 1.05f, 6});
+  auto* puffs = smoke->AddComponent<ParticleSystem>();
+  puffs->sprite = sprites[5];
+  puffs->rateOverTime = 4;
+  puffs->startLifetime = {2.0f, 2.6f};
+  puffs->startSpeed = {0.5f, 0.8f};
+  puffs->startSize = {0.3f, 0.5f};
+  puffs->spreadAngle = 20;
+  puffs->colorOverLifetime = {{0, Color{1, 1, 1, 0.8f}}, {1, Color{1, 1, 1, 0}}};
+  puffs->sortingOrder = 5;
 
   Node* title = Node::Create("Title");
   title->SetPosition({0, 4.2f, 0});
