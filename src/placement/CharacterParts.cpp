@@ -28,6 +28,13 @@ void CharacterHand::OnAdded(ph::Node* item) {
 
 void CharacterHand::OnRemoved(ph::Node*) { isHold = false; }
 
+void CharacterHand::TurnArm(float z) {
+  if (armTween_.IsActive() && armTarget_ == z) return;
+  armTween_.Kill();
+  armTarget_ = z;
+  armTween_ = ph::Tweens::LocalRotate(GetNode(), {0, 0, z}, 0.2f);
+}
+
 bool CantEatTitle::Refuses(FoodEnum kind) const {
   return std::find(CantEat.begin(), CantEat.end(), kind) != CantEat.end();
 }

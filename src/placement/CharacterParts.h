@@ -6,6 +6,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
+#include "platform/tween/Tween.h"
 #include "shell/CallBack.h"
 #include "shell/Enums.h"
 
@@ -30,12 +31,18 @@ class CharacterHand : public ph::Component {
   bool canHold = true;  // the hand may take things
   bool isHold = false;  // the hand holds something
 
+  // Turns the arm to z degrees over 0.2 s, unless it is already on its way there (hover tests ask every
+  // frame; a new tween each frame would never let the arm arrive).
+  void TurnArm(float z);
+
  protected:
   void Start() override;
 
  private:
   void OnAdded(ph::Node* item);
   void OnRemoved(ph::Node* item);
+  ph::Tween armTween_;
+  float armTarget_ = 0;
 };
 
 // The food kinds a mouth slot refuses.

@@ -59,7 +59,6 @@ int32_t SortingOf(ph::Node* node) {
 
 float LocalZRotation(const ph::Node* n) { return ph::Mathf::Repeat360(n->LocalEulerAngles().z); }
 
-void RotateArm(ph::Node* arm, float z) { ph::Tweens::LocalRotate(arm, {0, 0, z}, 0.2f); }
 
 // A line through a and b evaluated at x (a's y when the line is vertical).
 float LineAt(ph::Vector3 a, ph::Vector3 b, float x) {
@@ -90,10 +89,10 @@ void HitSth::_HitHand_OnDrag(ph::ColliderBase* coll, ph::Node*& target_Tf) {
     if (Overlap(coll, a)) {
       if (!a->Usable()) continue;
       if (!h || !h->canHold) continue;
-      if (z <= 0.01f) RotateArm(arm, left ? -15.0f : 15.0f);
+      if (z <= 0.01f) h->TurnArm(left ? -15.0f : 15.0f);
       target_Tf = arm;  // a later overlapping arm replaces an earlier one
     } else if (h && h->canHold && !h->isHold && z >= (left ? 344.99f : 14.99f)) {
-      RotateArm(arm, 0);
+      h->TurnArm(0);
     }
   }
 }
