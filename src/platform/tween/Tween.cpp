@@ -87,7 +87,7 @@ Tween NodeTween(Prop p, Mode m, int comps, Node* node, TweenValue end, float sec
   }
   uint32_t i = Sys().Create(p, m, comps, seconds, node);
   if (i == kNone) return {};
-  std::copy(end.v, end.v + 4, Sys().At(i).b);
+  Sys().At(i).SetB(end.v);
   return Handle(i);
 }
 
@@ -117,8 +117,8 @@ int ForId(std::string_view id, Fn fn) {
   uint32_t want = Sys().FindId(id);
   if (want == 0) return 0;
   int n = 0;
-  Sys().ForEachRoot([&](uint32_t i, Slot& s) {
-    if (s.id != want) return;
+  Sys().ForEachRoot([&](uint32_t i, Slot&, tween::Links& l) {
+    if (l.id != want) return;
     ++n;
     fn(i);
   });
@@ -145,6 +145,7 @@ void TweenSetLoops(TweenRef r, int loops, LoopType type) {
   if (!s || RefusedNested(*s, "SetLoops")) return;
   s->loops = loops < 0 ? -1 : std::max(1, loops);
   s->loopType = type;
+  System::RefreshSimple(*s);
 }
 
 void TweenSetDelay(TweenRef r, float seconds) {
@@ -286,7 +287,7 @@ void SequenceInsert(TweenRef seq, float atSeconds, TweenRef child, int how) {
     Log::Error("Tweens: only a fresh top-level tween can be put into a sequence");
     return;
   }
-  for (uint32_t p = seq.index; p != kNone; p = Sys().At(p).parent)
+  for (uint32_t p = seq.index; p != kNone; p = Sys().L(p).parent)
     if (p == child.index) {
       Log::Error("Tweens: a sequence can't contain itself");
       return;
@@ -325,7 +326,7 @@ Tween MakeAccessorTween(AccessKind kind, TweenGetter get, TweenSetter set, Tween
   Slot& s = Sys().At(i);
   s.access = kind;
   s.accessor = Sys().NewAccessor(std::move(get), std::move(set));
-  std::copy(end.v, end.v + 4, s.b);
+  s.SetB(end.v);
   return Handle(i);
 }
 
@@ -407,7 +408,7 @@ Tween To(float* value, float end, float seconds) {
   if (i == kNone) return {};
   Slot& s = Sys().At(i);
   s.ptr = value;
-  s.b[0] = end;
+  s.B(0) = end;
   return Handle(i);
 }
 
@@ -421,7 +422,7 @@ Sequence NewSequence() {
 int KillTarget(const Object* target, bool complete) {
   if (!target) return 0;
   int n = 0;
-  Sys().ForEachRoot([&](uint32_t i, Slot& s) {
+  Sys().ForEachRoot([&](uint32_t i, Slot& s, tween::Links&) {
     if (!SameTarget(s, target)) return;
     ++n;
     KillIndex(i, complete);
@@ -432,7 +433,7 @@ int KillTarget(const Object* target, bool complete) {
 int CountTarget(const Object* target) {
   if (!target) return 0;
   int n = 0;
-  Sys().ForEachRoot([&](uint32_t, Slot& s) { n += SameTarget(s, target); });
+  Sys().ForEachRoot([&](uint32_t, Slot& s, tween::Links&) { n += SameTarget(s, target); });
   return n;
 }
 
@@ -453,7 +454,7 @@ int CompleteById(std::string_view id) {
 
 int KillAll(bool complete) {
   int n = 0;
-  Sys().ForEachRoot([&](uint32_t i, Slot&) {
+  Sys().ForEachRoot([&](uint32_t i, Slot&, tween::Links&) {
     ++n;
     KillIndex(i, complete);
   });
@@ -462,7 +463,7 @@ int KillAll(bool complete) {
 
 int ActiveCount() {
   int n = 0;
-  Sys().ForEachRoot([&](uint32_t, Slot&) { ++n; });
+  Sys().ForEachRoot([&](uint32_t, Slot&, tween::Links&) { ++n; });
   return n;
 }
 

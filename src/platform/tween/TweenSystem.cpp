@@ -33,7 +33,14 @@ float ShakeOffset(const Slot& s, int k, int n, int c) {
   float r = static_cast<float>(Hash(s.seed, static_cast<uint32_t>(k), static_cast<uint32_t>(c)) >> 8) *
                 (2.0f / 16777216.0f) - 1.0f;  // [-1, 1)
   float swing = std::cos(r * s.p1 * kDeg2Rad);
-  return s.b[c] * amp * ((k & 1) ? -swing : swing);
+  return s.B(c) * amp * ((k & 1) ? -swing : swing);
+}
+
+// The default ease and Linear inline; the rest through the table of curves.
+inline float FastEase(Ease e, float t) {
+  if (e == Ease::Unset || e == Ease::OutQuad) return t * (2.0f - t);
+  if (e == Ease::Linear) return t;
+  return EaseValue(e, t);
 }
 
 }  // namespace
@@ -81,11 +88,35 @@ uint32_t System::NewSlot() {
     freeSlots_.pop_back();
   } else {
     i = slots_.Grow();
+    links_.Grow();
   }
+  // Field by field: a whole-record assignment compiles to a rep stos, slow at this size.
+  Links& l = links_[i];
+  l.id = 0;
+  l.parent = l.prev = l.next = l.firstChild = l.lastChild = kNone;
+  l.childStart = l.lastStart = 0;
+  l.seqPos = -1;
   Slot& s = slots_[i];
   uint32_t gen = s.generation + 1;
   if (gen == 0) gen = 1;
-  s = Slot{};
+  s.prop = Prop::None;
+  s.mode = Mode::Lerp;
+  s.ease = Ease::Unset;
+  s.loopType = LoopType::Restart;
+  s.comps = 1;
+  s.access = detail::AccessKind::Float;
+  s.loop = 0;
+  s.t = s.loopBase = s.duration = 0;
+  s.ptr = nullptr;
+  s.callbacks = kNone;
+  s.invDuration = 0;
+  for (float& x : s.ab) x = 0;
+  s.targetIndex = s.targetGen = 0;
+  s.delay = 0;
+  s.loops = 1;
+  s.version = 0;
+  s.p0 = s.p1 = 0;
+  s.seed = 0;
   s.generation = gen;
   s.state = SlotState::Live;
   s.flags = kPlaying | kAutoKill;
@@ -105,6 +136,7 @@ uint32_t System::Create(Prop prop, Mode mode, int comps, float seconds, const Ob
   s.mode = mode;
   s.comps = static_cast<uint8_t>(comps);
   s.duration = ToMicros(seconds);
+  s.invDuration = s.duration > 0 ? static_cast<float>(1.0 / static_cast<double>(s.duration)) : 0.0f;
   s.loopBase = 0;
   if (target) {
     s.targetIndex = target->SlotIndex();
@@ -140,7 +172,7 @@ Object* System::Target(const Slot& s) {
 }
 
 uint32_t System::RootOf(uint32_t idx) {
-  while (slots_[idx].parent != kNone) idx = slots_[idx].parent;
+  while (links_[idx].parent != kNone) idx = links_[idx].parent;
   return idx;
 }
 
@@ -167,7 +199,7 @@ void System::SetCallback(uint32_t idx, detail::TweenEvent ev, TweenCallback fn) 
 
 void System::SetId(uint32_t idx, std::string_view id) {
   if (id.empty()) {
-    slots_[idx].id = 0;
+    links_[idx].id = 0;
     return;
   }
   uint32_t found = FindId(id);
@@ -175,7 +207,7 @@ void System::SetId(uint32_t idx, std::string_view id) {
     ids_.emplace_back(id);
     found = static_cast<uint32_t>(ids_.size() - 1);
   }
-  slots_[idx].id = found;
+  links_[idx].id = found;
 }
 
 uint32_t System::FindId(std::string_view id) const {
@@ -205,6 +237,7 @@ void System::Kill(uint32_t idx, bool fireOnKill) {
   if (slots_[idx].state != SlotState::Live) return;
   Retire(idx);
   dead_.push_back(idx);
+  orderDirty_ = true;
   if (fireOnKill) FireRaw(idx, detail::TweenEvent::Kill);
 }
 
@@ -215,13 +248,13 @@ void System::Retire(uint32_t idx) {
   s.flags &= ~kPlaying;
   ++s.version;
   if (++s.generation == 0) s.generation = 1;
-  for (uint32_t ch = s.firstChild; ch != kNone; ch = slots_[ch].next) Retire(ch);
+  for (uint32_t ch = links_[idx].firstChild; ch != kNone; ch = links_[ch].next) Retire(ch);
 }
 
 void System::FreeTree(uint32_t idx) {
   Slot& s = slots_[idx];
-  for (uint32_t ch = s.firstChild; ch != kNone;) {
-    uint32_t next = slots_[ch].next;
+  for (uint32_t ch = links_[idx].firstChild; ch != kNone;) {
+    uint32_t next = links_[ch].next;
     FreeTree(ch);
     ch = next;
   }
@@ -231,14 +264,14 @@ void System::FreeTree(uint32_t idx) {
     freeCallbacks_.push_back(n);
     n = next;
   }
-  if (s.accessor != kNone) {
+  if (s.prop == Prop::Accessor && s.accessor != kNone) {
     accessors_[s.accessor].get.Reset();
     accessors_[s.accessor].set.Reset();
     freeAccessors_.push_back(s.accessor);
   }
   s.callbacks = kNone;
-  s.accessor = kNone;
-  s.firstChild = s.lastChild = kNone;
+  s.ptr = nullptr;
+  links_[idx].firstChild = links_[idx].lastChild = kNone;
   s.state = SlotState::Free;
   freeSlots_.push_back(idx);
 }
@@ -249,6 +282,8 @@ void System::Flush() {
     for (uint32_t idx : dead_) FreeTree(idx);
     dead_.clear();
   }
+  if (!orderDirty_) return;
+  orderDirty_ = false;
   // drop dead, freed and nested entries from the update order, keeping it in creation order
   size_t w = 0;
   for (size_t r = 0; r < order_.size(); ++r) {
@@ -263,8 +298,9 @@ void System::ShutdownAll() {
     Slot& s = slots_[i];
     if (s.state == SlotState::Live && ++s.generation == 0) s.generation = 1;
     s.state = SlotState::Free;
+    s.flags = 0;
     s.callbacks = kNone;
-    s.accessor = kNone;
+    s.ptr = nullptr;
   }
   for (uint32_t n = 0; n < callbacks_.Size(); ++n) callbacks_[n].fn.Reset();
   for (uint32_t n = 0; n < accessors_.Size(); ++n) {
@@ -279,6 +315,7 @@ void System::ShutdownAll() {
   for (uint32_t i = accessors_.Size(); i-- > 0;) freeAccessors_.push_back(i);
   order_.clear();
   dead_.clear();
+  orderDirty_ = false;
   walking_ = false;
 }
 
@@ -288,9 +325,34 @@ void System::Tick(int64_t scaled, int64_t unscaled) {
   Flush();
   walking_ = true;
   const size_t n = order_.size();  // tweens made during the walk wait for the next frame
+  constexpr size_t kAhead = 16;  // slots are reached through the order: fetch their first line early
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&slots_[order_[i + kAhead]], 1);
     uint32_t idx = order_[i];
     Slot& s = slots_[idx];
+    // A running plain lerp with no target, inside its loop: the bulk of a busy frame. (Playing implies
+    // live and top-level: killing, nesting and shutting down clear it.)
+    constexpr uint32_t kMask = kPlaying | kStarted | kBackwards | kComplete | kHasTarget | kUnscaled | kSimple;
+    const uint32_t f = s.flags;
+    if ((f & kMask) == (kPlaying | kStarted | kSimple)) {
+      const int64_t nt = s.t + scaled;
+      if (nt < s.loopBase + s.duration) {
+        s.t = nt;
+        const float e = FastEase(s.ease, static_cast<float>(nt - s.loopBase) * s.invDuration), g = 1.0f - e;
+        if (s.prop == Prop::FloatPtr) {
+          *s.ptr = s.ab[0] * g + s.ab[1] * e;
+        } else if (s.comps == 1) {
+          const float v = s.ab[0] * g + s.ab[1] * e;
+          accessors_[s.accessor].set(&v);
+        } else {
+          float v[4];
+          for (int c = 0; c < s.comps; ++c) v[c] = s.A(c) * g + s.B(c) * e;
+          accessors_[s.accessor].set(v);
+        }
+        if (f & kHasUpdateCb) FireRaw(idx, detail::TweenEvent::Update);
+        continue;
+      }
+    }
     if (s.state != SlotState::Live || (s.flags & kNested)) continue;
     Object* target = nullptr;
     if (s.flags & kHasTarget) {
@@ -302,13 +364,27 @@ void System::Tick(int64_t scaled, int64_t unscaled) {
     }
     if (!(s.flags & kPlaying)) continue;
     int64_t dt = (s.flags & kUnscaled) ? unscaled : scaled;
-    // The common case: a running leaf tween staying inside its current loop.
-    if (s.prop != Prop::Sequence && s.prop != Prop::Callback &&
-        (s.flags & (kStarted | kBackwards | kComplete)) == kStarted) {
-      int64_t nt = s.t + dt;
-      if (nt < s.loopBase + s.duration) {
+    // The common case: a running leaf tween staying inside its current loop (or starting into it with
+    // no OnStart to run). Everything else takes the general path.
+    if (s.prop > Prop::Callback && !(s.flags & (kBackwards | kComplete))) {
+      const int64_t nt = s.t + dt;
+      bool fast = true;
+      if (!(s.flags & kStarted)) {
+        if (nt < s.delay) {  // still waiting
+          s.t = nt;
+          continue;
+        }
+        fast = s.callbacks == kNone && nt < s.delay + s.duration;
+        if (fast) {
+          if (!(s.flags & kCaptured)) Capture(s, target);
+          s.flags |= kStarted;
+          s.loop = 0;
+          s.loopBase = s.delay;
+        }
+      }
+      if (fast && nt < s.loopBase + s.duration) {
         s.t = nt;
-        Apply(s, s.loop, static_cast<float>(nt - s.loopBase) / static_cast<float>(s.duration), target);
+        Apply(s, s.loop, static_cast<float>(nt - s.loopBase) * s.invDuration, target);
         if (s.flags & kHasUpdateCb) FireRaw(idx, detail::TweenEvent::Update);
         continue;
       }
@@ -455,17 +531,18 @@ bool System::DriveSequence(const Ctx& c, uint32_t idx, int32_t oldLoop, int32_t 
 // Puts every child of sequence `idx` where timeline position p wants it: forwards in start order,
 // backwards in reverse, so that of several tweens on one property the right one has the last word.
 bool System::Drive(const Ctx& c, uint32_t idx, int64_t p) {
-  Slot& s = slots_[idx];
-  const bool forward = p >= s.seqPos;
-  s.seqPos = p;
-  for (uint32_t ch = forward ? s.firstChild : s.lastChild; ch != kNone;) {
+  Links& l = links_[idx];
+  const bool forward = p >= l.seqPos;
+  l.seqPos = p;
+  for (uint32_t ch = forward ? l.firstChild : l.lastChild; ch != kNone;) {
     Slot& cs = slots_[ch];
-    int64_t local = p - cs.childStart;
+    const Links& cl = links_[ch];
+    int64_t local = p - cl.childStart;
     int64_t span = Span(cs);
     if (local < 0) local = -1;
     if (local > span) local = span;
     if (local != cs.t && !Goto(c, ch, local)) return false;
-    ch = forward ? cs.next : cs.prev;
+    ch = forward ? cl.next : cl.prev;
   }
   return true;
 }
@@ -569,53 +646,59 @@ bool System::Capture(Slot& s, Object* target) {
   switch (s.mode) {
     case Mode::Lerp:
       for (int i = 0; i < s.comps; ++i) {
-        if (s.flags & kRelative) s.b[i] += cur[i];
-        s.a[i] = cur[i];
+        if (s.flags & kRelative) s.B(i) += cur[i];
+        s.A(i) = cur[i];
       }
       break;
     case Mode::Slerp: {
-      Quaternion q = Quaternion::Euler(s.b[0], s.b[1], s.b[2]);
+      Quaternion q = Quaternion::Euler(s.B(0), s.B(1), s.B(2));
       float d = cur[0] * q.x + cur[1] * q.y + cur[2] * q.z + cur[3] * q.w;
       if (d < 0) q = {-q.x, -q.y, -q.z, -q.w};
-      std::copy(cur, cur + 4, s.a);
-      s.b[0] = q.x, s.b[1] = q.y, s.b[2] = q.z, s.b[3] = q.w;
+      s.SetA(cur);
+      s.B(0) = q.x, s.B(1) = q.y, s.B(2) = q.z, s.B(3) = q.w;
       break;
     }
     case Mode::Punch:
-      std::copy(cur, cur + 4, s.a);
+      s.SetA(cur);
       break;
     case Mode::Shake:
-      std::copy(cur, cur + 4, s.a);
+      s.SetA(cur);
       s.seed = static_cast<uint32_t>(Random::NextU64() >> 16);
       break;
   }
   s.flags |= kCaptured;
+  RefreshSimple(s);
   return true;
+}
+
+void System::RefreshSimple(Slot& s) {
+  bool simple = s.mode == Mode::Lerp && s.loopType == LoopType::Restart &&
+                (s.prop == Prop::FloatPtr || (s.prop == Prop::Accessor && s.access != detail::AccessKind::Alpha));
+  s.flags = simple ? (s.flags | kSimple) : (s.flags & ~kSimple);
 }
 
 bool System::Apply(Slot& s, int32_t loop, float progress, Object* target) {
   if (s.loopType == LoopType::Yoyo && (loop & 1)) progress = 1.0f - progress;
-  float e = s.ease == Ease::OutQuad || s.ease == Ease::Unset ? EaseValue(Ease::OutQuad, progress)
-                                                              : EaseValue(s.ease, progress);
+  float e = FastEase(s.ease, progress);
   float v[4];
   switch (s.mode) {
     case Mode::Lerp: {
       if (s.loopType == LoopType::Incremental) e += static_cast<float>(loop);
       const float f = 1.0f - e;
-      for (int i = 0; i < s.comps; ++i) v[i] = s.a[i] * f + s.b[i] * e;  // exact at both ends
+      for (int i = 0; i < s.comps; ++i) v[i] = s.A(i) * f + s.B(i) * e;  // exact at both ends
       break;
     }
     case Mode::Slerp: {
       if (s.loopType == LoopType::Incremental) e += static_cast<float>(loop);
       if (e == 0.0f) {
-        std::copy(s.a, s.a + 4, v);
+        s.GetA(v);
         break;
       }
       if (e == 1.0f) {
-        std::copy(s.b, s.b + 4, v);
+        s.GetB(v);
         break;
       }
-      float d = s.a[0] * s.b[0] + s.a[1] * s.b[1] + s.a[2] * s.b[2] + s.a[3] * s.b[3];
+      float d = s.A(0) * s.B(0) + s.A(1) * s.B(1) + s.A(2) * s.B(2) + s.A(3) * s.B(3);
       float wa, wb;
       if (d > 0.9995f) {
         wa = 1.0f - e, wb = e;
@@ -627,7 +710,7 @@ bool System::Apply(Slot& s, int32_t loop, float progress, Object* target) {
       }
       float len = 0;
       for (int i = 0; i < 4; ++i) {
-        v[i] = s.a[i] * wa + s.b[i] * wb;
+        v[i] = s.A(i) * wa + s.B(i) * wb;
         len += v[i] * v[i];
       }
       len = std::sqrt(len);
@@ -639,7 +722,7 @@ bool System::Apply(Slot& s, int32_t loop, float progress, Object* target) {
       float osc = std::sin(2.0f * kPi * s.p0 * e);
       if (osc < 0) osc *= s.p1;
       float k = (1.0f - e) * osc;
-      for (int i = 0; i < 3; ++i) v[i] = s.a[i] + s.b[i] * k;
+      for (int i = 0; i < 3; ++i) v[i] = s.A(i) + s.B(i) * k;
       break;
     }
     case Mode::Shake: {
@@ -649,7 +732,7 @@ bool System::Apply(Slot& s, int32_t loop, float progress, Object* target) {
       int seg = std::min(n - 1, static_cast<int>(x));
       float f = x - static_cast<float>(seg);
       for (int i = 0; i < 3; ++i)
-        v[i] = s.a[i] + ShakeOffset(s, seg, n, i) * (1.0f - f) + ShakeOffset(s, seg + 1, n, i) * f;
+        v[i] = s.A(i) + ShakeOffset(s, seg, n, i) * (1.0f - f) + ShakeOffset(s, seg + 1, n, i) * f;
       break;
     }
   }
@@ -702,7 +785,7 @@ void System::GotoRoot(uint32_t idx, int64_t t) {
 
 void System::ApplyFrom(uint32_t idx, const TweenValue* from, bool relative) {
   Slot& s = slots_[idx];
-  if (s.mode == Mode::Punch || s.mode == Mode::Shake || s.prop <= Prop::Callback) {
+  if (s.mode == Mode::Punch || s.mode == Mode::Shake || s.prop <= Prop::None) {
     Log::Warning("Tweens: From() does not apply to this kind of tween");
     return;
   }
@@ -722,26 +805,27 @@ void System::ApplyFrom(uint32_t idx, const TweenValue* from, bool relative) {
   float f[4];
   if (s.mode == Mode::Slerp) {
     // start: the given Euler angles (or the end given at creation); end: the rotation now
-    Vector3 e = from ? Vector3{from->v[0], from->v[1], from->v[2]} : Vector3{s.b[0], s.b[1], s.b[2]};
+    Vector3 e = from ? Vector3{from->v[0], from->v[1], from->v[2]} : Vector3{s.B(0), s.B(1), s.B(2)};
     Quaternion now{cur[0], cur[1], cur[2], cur[3]};
     if (relative) e += now.EulerAngles();
     Quaternion q = Quaternion::Euler(e);
     float d = q.x * now.x + q.y * now.y + q.z * now.z + q.w * now.w;
     if (d < 0) now = {-now.x, -now.y, -now.z, -now.w};
-    s.a[0] = q.x, s.a[1] = q.y, s.a[2] = q.z, s.a[3] = q.w;
-    s.b[0] = now.x, s.b[1] = now.y, s.b[2] = now.z, s.b[3] = now.w;
-    std::copy(s.a, s.a + 4, f);
+    s.A(0) = q.x, s.A(1) = q.y, s.A(2) = q.z, s.A(3) = q.w;
+    s.B(0) = now.x, s.B(1) = now.y, s.B(2) = now.z, s.B(3) = now.w;
+    s.GetA(f);
   } else {
     for (int i = 0; i < s.comps; ++i) {
-      float start = from ? from->v[i] : s.b[i];
+      float start = from ? from->v[i] : s.B(i);
       if (from ? relative : (s.flags & kRelative) != 0) start += cur[i];
-      s.a[i] = start;
-      s.b[i] = cur[i];
+      s.A(i) = start;
+      s.B(i) = cur[i];
       f[i] = start;
     }
   }
   s.flags &= ~kRelative;
   s.flags |= kCaptured;
+  RefreshSimple(s);
   Write(s, f, target);
 }
 
@@ -750,6 +834,8 @@ void System::ApplyFrom(uint32_t idx, const TweenValue* from, bool relative) {
 void System::Insert(uint32_t seq, uint32_t child, int how, int64_t at) {
   Slot& s = slots_[seq];
   Slot& c = slots_[child];
+  Links& sl = links_[seq];
+  Links& cl = links_[child];
   if (c.loops < 0) {
     Log::Warning("Tweens: a tween looping for ever was put into a sequence; it runs once there");
     c.loops = 1;
@@ -757,11 +843,11 @@ void System::Insert(uint32_t seq, uint32_t child, int how, int64_t at) {
   const int64_t span = Span(c);
   int64_t start = 0;
   switch (how) {
-    case 0: start = s.duration; break;   // append
-    case 1: start = s.lastStart; break;  // join
-    case 2: start = at; break;           // insert
-    case 3:                              // prepend
-      for (uint32_t ch = s.firstChild; ch != kNone; ch = slots_[ch].next) slots_[ch].childStart += span;
+    case 0: start = s.duration; break;    // append
+    case 1: start = sl.lastStart; break;  // join
+    case 2: start = at; break;            // insert
+    case 3:                               // prepend
+      for (uint32_t ch = sl.firstChild; ch != kNone; ch = links_[ch].next) links_[ch].childStart += span;
       s.duration += span;
       start = 0;
       break;
@@ -769,21 +855,22 @@ void System::Insert(uint32_t seq, uint32_t child, int how, int64_t at) {
   c.flags |= kNested;
   c.flags &= ~kPlaying;
   c.t = -1;
-  c.parent = seq;
-  c.childStart = start;
+  orderDirty_ = true;
+  cl.parent = seq;
+  cl.childStart = start;
   // keep children sorted by start; equal starts stay in the order added (prepend goes first)
   uint32_t after = kNone;
   if (how != 3)
-    for (uint32_t ch = s.lastChild; ch != kNone; ch = slots_[ch].prev)
-      if (slots_[ch].childStart <= start) {
+    for (uint32_t ch = sl.lastChild; ch != kNone; ch = links_[ch].prev)
+      if (links_[ch].childStart <= start) {
         after = ch;
         break;
       }
-  c.prev = after;
-  c.next = after == kNone ? s.firstChild : slots_[after].next;
-  if (c.next != kNone) slots_[c.next].prev = child; else s.lastChild = child;
-  if (after != kNone) slots_[after].next = child; else s.firstChild = child;
-  s.lastStart = start;
+  cl.prev = after;
+  cl.next = after == kNone ? sl.firstChild : links_[after].next;
+  if (cl.next != kNone) links_[cl.next].prev = child; else sl.lastChild = child;
+  if (after != kNone) links_[after].next = child; else sl.firstChild = child;
+  sl.lastStart = start;
   s.duration = std::max(s.duration, start + span);
   if (!(s.flags & kHasTarget) && (c.flags & kHasTarget)) {
     s.targetIndex = c.targetIndex;
@@ -793,12 +880,12 @@ void System::Insert(uint32_t seq, uint32_t child, int how, int64_t at) {
 }
 
 void System::AddInterval(uint32_t seq, int64_t micros, bool prepend) {
-  Slot& s = slots_[seq];
+  Links& sl = links_[seq];
   if (prepend) {
-    for (uint32_t ch = s.firstChild; ch != kNone; ch = slots_[ch].next) slots_[ch].childStart += micros;
-    s.lastStart += micros;
+    for (uint32_t ch = sl.firstChild; ch != kNone; ch = links_[ch].next) links_[ch].childStart += micros;
+    sl.lastStart += micros;
   }
-  s.duration += micros;
+  slots_[seq].duration += micros;
 }
 
 System::Stats System::GetStats() const {

@@ -54,9 +54,9 @@ class StablePool {
 };
 
 enum class Prop : uint8_t {
-  None,       // a timer (Wait)
   Sequence,
   Callback,   // a sequence's callback item
+  None,       // a timer (Wait)
   FloatPtr,
   Accessor,   // getter / setter pair
   Pos, PosX, PosY, PosZ,
@@ -82,37 +82,56 @@ enum SlotFlags : uint32_t {
   kHasTarget = 1u << 9,
   kHasUpdateCb = 1u << 10,
   kFadeOut = 1u << 11,
+  kSimple = 1u << 12,  // a plain float / vector lerp written in place or through a setter (see RefreshSimple)
 };
 
-struct Slot {
-  // hot: what one update of a running leaf tween reads
+// Laid out so that a running float tween reads one cache line (the first); a node tween two.
+struct alignas(64) Slot {
+  // line 0
   uint32_t flags = 0;
   SlotState state = SlotState::Free;
   Prop prop = Prop::None;
   Mode mode = Mode::Lerp;
   Ease ease = Ease::Unset;
   LoopType loopType = LoopType::Restart;
-  uint8_t comps = 1;  // floats in a / b
+  uint8_t comps = 1;  // floats in the start / end values
   detail::AccessKind access = detail::AccessKind::Float;
   int32_t loop = 0;         // current loop index
   int64_t t = 0;            // micros since the start, delay included; -1 in a sequence: not reached yet
   int64_t loopBase = 0;     // t at the start of the current loop
   int64_t duration = 0;     // one loop, micros
-  float a[4] = {0, 0, 0, 0};  // start (quaternion for Rot; base value for punch / shake)
-  float b[4] = {0, 0, 0, 0};  // end (punch vector / shake strength)
-  float* ptr = nullptr;
+  union {
+    float* ptr = nullptr;  // FloatPtr
+    uint32_t accessor;     // Accessor: index into the accessor pool
+  };
+  uint32_t callbacks = kNone;
+  float invDuration = 0;  // 1 / duration (leaves)
+  // start and end values, interleaved so that the first of each sits in line 0: a0 b0 a1 b1 ...
+  // start: a quaternion for Rot, the base value for punch / shake; end: the punch / shake strength.
+  float ab[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  // line 1
   uint32_t targetIndex = 0, targetGen = 0;
-  uint32_t accessor = kNone;
-  // warm
   int64_t delay = 0;
   int32_t loops = 1;  // -1: for ever
   uint32_t generation = 0;
   uint32_t version = 0;  // bumped by controls so a walk notices that a callback moved the tween
   float p0 = 0, p1 = 0;  // punch: vibrato, elasticity; shake: segments, randomness
   uint32_t seed = 0;
-  uint32_t callbacks = kNone;
+
+  float& A(int i) { return ab[2 * i]; }
+  float& B(int i) { return ab[2 * i + 1]; }
+  float A(int i) const { return ab[2 * i]; }
+  float B(int i) const { return ab[2 * i + 1]; }
+  void SetA(const float* v) { for (int i = 0; i < 4; ++i) ab[2 * i] = v[i]; }
+  void SetB(const float* v) { for (int i = 0; i < 4; ++i) ab[2 * i + 1] = v[i]; }
+  void GetA(float* v) const { for (int i = 0; i < 4; ++i) v[i] = ab[2 * i]; }
+  void GetB(float* v) const { for (int i = 0; i < 4; ++i) v[i] = ab[2 * i + 1]; }
+};
+static_assert(sizeof(Slot) == 128);
+
+// Ids and the sequence tree, apart from the slots (the frame's walk never reads them). Same index.
+struct Links {
   uint32_t id = 0;  // interned id, 0: none
-  // sequences
   uint32_t parent = kNone, prev = kNone, next = kNone, firstChild = kNone, lastChild = kNone;
   int64_t childStart = 0;  // start within the parent sequence
   int64_t lastStart = 0;   // start of the last added child (Join)
@@ -127,8 +146,8 @@ struct CallbackNode {
 };
 
 struct Accessor {
+  detail::TweenSetter set;  // first: the update only calls this one (one cache line)
   detail::TweenGetter get;
-  detail::TweenSetter set;
 };
 
 // Identifies the walk of one top-level tween: it stops as soon as that tween is killed or controlled.
@@ -149,6 +168,7 @@ class System {
   uint32_t Create(Prop prop, Mode mode, int comps, float seconds, const Object* target);
   Slot* Resolve(detail::TweenRef r);
   Slot& At(uint32_t i) { return slots_[i]; }
+  Links& L(uint32_t i) { return links_[i]; }
   detail::TweenRef RefOf(uint32_t i) { return {i, slots_[i].generation}; }
   uint32_t NewAccessor(detail::TweenGetter get, detail::TweenSetter set);
 
@@ -169,20 +189,22 @@ class System {
   void Insert(uint32_t seq, uint32_t child, int how, int64_t at);
   void AddInterval(uint32_t seq, int64_t micros, bool prepend);
 
+  // Sets kSimple from the tween's kind; call after anything that changes prop, mode or loop type.
+  static void RefreshSimple(Slot& s);
   static int64_t Span(const Slot& s) {
     return s.loops < 0 ? kForever : s.delay + s.duration * static_cast<int64_t>(s.loops);
   }
   Object* Target(const Slot& s);  // the live target, or null (also when destroy is pending)
   uint32_t RootOf(uint32_t idx);
 
-  // For each live top-level tween, in update order (fn may kill or make tweens).
+  // For each live top-level tween, in update order: fn(index, slot, links); fn may kill or make tweens.
   template <class Fn>
   void ForEachRoot(Fn fn) {
     size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
       uint32_t idx = order_[i];
       Slot& s = slots_[idx];
-      if (s.state == SlotState::Live && !(s.flags & kNested)) fn(idx, s);
+      if (s.state == SlotState::Live && !(s.flags & kNested)) fn(idx, s, links_[idx]);
     }
   }
 
@@ -213,6 +235,7 @@ class System {
   void Write(Slot& s, const float* v, Object* target);
 
   StablePool<Slot> slots_;
+  StablePool<Links> links_;
   std::vector<uint32_t> freeSlots_;
   StablePool<CallbackNode> callbacks_;
   std::vector<uint32_t> freeCallbacks_;
@@ -225,6 +248,7 @@ class System {
   World* closing_ = nullptr;  // the world whose shutdown hook ran last (see Ready)
   int64_t closingFrame_ = 0, closingNow_ = 0;
   bool walking_ = false;
+  bool orderDirty_ = false;  // the order holds dead or nested entries
 };
 
 }  // namespace ph::tween
