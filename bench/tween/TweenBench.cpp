@@ -64,11 +64,10 @@ constexpr int kFloatTweens = 64000;
 constexpr int kNodeTweens = 50000;
 constexpr int64_t kFrame = 16667;  // one 60 Hz frame in microseconds
 
-// One world for the whole run; tweens are cleared between scenes.
-World& TheWorld() {
-  static World w;
-  return w;
-}
+// One world for the whole run (made in main, so it goes before the engine's own statics); tweens are
+// cleared between scenes.
+World* g_world = nullptr;
+World& TheWorld() { return *g_world; }
 void ClearTweens() {
   Tweens::KillAll();
   TheWorld().Step();  // releases the killed slots
@@ -296,8 +295,8 @@ BENCHMARK(BM_Ours_AllocationsOnceWarm)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  tween::System::Get();  // made before the world, so it outlives the world's shutdown hook at exit
-  TheWorld();
+  World world;
+  g_world = &world;
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   benchmark::Shutdown();

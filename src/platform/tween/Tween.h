@@ -22,7 +22,8 @@
 // auto-kill is on (the default), every call on the handle does nothing and queries read as inactive.
 // Node tweens (Move, Rotate, Scale, Punch*, Shake* on a node) have the node as target; any tween can be
 // given a target (SetTarget). A tween whose target is destroyed is killed without completing. The world
-// shutting down kills every tween without running callbacks.
+// shutting down kills every tween without running callbacks. Tweens run in the current world (one at a
+// time); making a tween with no world is refused with a log error.
 //
 // Callbacks (OnStart, OnUpdate, OnLoop, OnComplete, OnKill, OnRewind) run on the main thread inside the
 // tween update or inside the control call that caused them (Complete, Kill, ...). They may make, kill
@@ -132,6 +133,7 @@ class TweenHandle {
   Self From(TweenValue from, bool relative = false) const { return Do(detail::TweenFrom, &from, relative); }
 
   // --- callbacks
+  // Once, the first time the tween starts (after its delay); not again on Restart.
   template <class F> Self OnStart(F&& f) const { return On(detail::TweenEvent::Start, std::forward<F>(f)); }
   // After every update that changed the value.
   template <class F> Self OnUpdate(F&& f) const { return On(detail::TweenEvent::Update, std::forward<F>(f)); }
