@@ -191,8 +191,11 @@ class System {
 
   // Sets kSimple from the tween's kind; call after anything that changes prop, mode or loop type.
   static void RefreshSimple(Slot& s);
+  // Delay plus all loops, micros; kForever when looping for ever (or too long to count).
   static int64_t Span(const Slot& s) {
-    return s.loops < 0 ? kForever : s.delay + s.duration * static_cast<int64_t>(s.loops);
+    if (s.loops < 0) return kForever;
+    if (s.duration > 0 && s.loops > (kForever - s.delay) / s.duration) return kForever;
+    return s.delay + s.duration * static_cast<int64_t>(s.loops);
   }
   Object* Target(const Slot& s);  // the live target, or null (also when destroy is pending)
   uint32_t RootOf(uint32_t idx);
