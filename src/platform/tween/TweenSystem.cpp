@@ -550,7 +550,8 @@ bool System::Drive(const Ctx& c, uint32_t idx, int64_t p) {
 // ---- values
 
 void System::Read(Slot& s, float* out, Object* target) {
-  Node* n = static_cast<Node*>(target);
+  // Only node properties have a node as target (an accessor tween's target may be any object).
+  auto node = [target] { return static_cast<Node*>(target); };
   Vector3 v;
   switch (s.prop) {
     case Prop::None: case Prop::Sequence: case Prop::Callback: return;
@@ -565,16 +566,16 @@ void System::Read(Slot& s, float* out, Object* target) {
       }
       return;
     }
-    case Prop::Pos: case Prop::PosX: case Prop::PosY: case Prop::PosZ: v = n->Position(); break;
-    case Prop::LocalPos: case Prop::LocalPosX: case Prop::LocalPosY: case Prop::LocalPosZ: v = n->LocalPosition(); break;
-    case Prop::Scale: case Prop::ScaleX: case Prop::ScaleY: case Prop::ScaleZ: v = n->LocalScale(); break;
+    case Prop::Pos: case Prop::PosX: case Prop::PosY: case Prop::PosZ: v = node()->Position(); break;
+    case Prop::LocalPos: case Prop::LocalPosX: case Prop::LocalPosY: case Prop::LocalPosZ: v = node()->LocalPosition(); break;
+    case Prop::Scale: case Prop::ScaleX: case Prop::ScaleY: case Prop::ScaleZ: v = node()->LocalScale(); break;
     case Prop::Rot: case Prop::LocalRot: {
-      Quaternion q = s.prop == Prop::Rot ? n->Rotation() : n->LocalRotation();
+      Quaternion q = s.prop == Prop::Rot ? node()->Rotation() : node()->LocalRotation();
       out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
       return;
     }
-    case Prop::Euler: v = n->EulerAngles(); break;
-    case Prop::LocalEuler: v = n->LocalEulerAngles(); break;
+    case Prop::Euler: v = node()->EulerAngles(); break;
+    case Prop::LocalEuler: v = node()->LocalEulerAngles(); break;
   }
   switch (s.prop) {
     case Prop::PosX: case Prop::LocalPosX: case Prop::ScaleX: out[0] = v.x; break;
@@ -585,7 +586,8 @@ void System::Read(Slot& s, float* out, Object* target) {
 }
 
 void System::Write(Slot& s, const float* v, Object* target) {
-  Node* n = static_cast<Node*>(target);
+  // Only node properties have a node as target (an accessor tween's target may be any object).
+  auto node = [target] { return static_cast<Node*>(target); };
   switch (s.prop) {
     case Prop::None: case Prop::Sequence: case Prop::Callback: return;
     case Prop::FloatPtr: *s.ptr = v[0]; return;
@@ -601,31 +603,31 @@ void System::Write(Slot& s, const float* v, Object* target) {
       }
       return;
     }
-    case Prop::Pos: n->SetPosition({v[0], v[1], v[2]}); return;
-    case Prop::LocalPos: n->SetLocalPosition({v[0], v[1], v[2]}); return;
-    case Prop::Scale: n->SetLocalScale({v[0], v[1], v[2]}); return;
+    case Prop::Pos: node()->SetPosition({v[0], v[1], v[2]}); return;
+    case Prop::LocalPos: node()->SetLocalPosition({v[0], v[1], v[2]}); return;
+    case Prop::Scale: node()->SetLocalScale({v[0], v[1], v[2]}); return;
     case Prop::PosX: case Prop::PosY: case Prop::PosZ: {
-      Vector3 p = n->Position();
+      Vector3 p = node()->Position();
       (s.prop == Prop::PosX ? p.x : s.prop == Prop::PosY ? p.y : p.z) = v[0];
-      n->SetPosition(p);
+      node()->SetPosition(p);
       return;
     }
     case Prop::LocalPosX: case Prop::LocalPosY: case Prop::LocalPosZ: {
-      Vector3 p = n->LocalPosition();
+      Vector3 p = node()->LocalPosition();
       (s.prop == Prop::LocalPosX ? p.x : s.prop == Prop::LocalPosY ? p.y : p.z) = v[0];
-      n->SetLocalPosition(p);
+      node()->SetLocalPosition(p);
       return;
     }
     case Prop::ScaleX: case Prop::ScaleY: case Prop::ScaleZ: {
-      Vector3 p = n->LocalScale();
+      Vector3 p = node()->LocalScale();
       (s.prop == Prop::ScaleX ? p.x : s.prop == Prop::ScaleY ? p.y : p.z) = v[0];
-      n->SetLocalScale(p);
+      node()->SetLocalScale(p);
       return;
     }
-    case Prop::Rot: n->SetRotation({v[0], v[1], v[2], v[3]}); return;
-    case Prop::LocalRot: n->SetLocalRotation({v[0], v[1], v[2], v[3]}); return;
-    case Prop::Euler: n->SetEulerAngles({v[0], v[1], v[2]}); return;
-    case Prop::LocalEuler: n->SetLocalEulerAngles({v[0], v[1], v[2]}); return;
+    case Prop::Rot: node()->SetRotation({v[0], v[1], v[2], v[3]}); return;
+    case Prop::LocalRot: node()->SetLocalRotation({v[0], v[1], v[2], v[3]}); return;
+    case Prop::Euler: node()->SetEulerAngles({v[0], v[1], v[2]}); return;
+    case Prop::LocalEuler: node()->SetLocalEulerAngles({v[0], v[1], v[2]}); return;
   }
 }
 

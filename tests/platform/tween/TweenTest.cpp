@@ -465,3 +465,18 @@ TEST_F(TweenTest, WorldShutdownKillsEverythingWithoutCallbacks) {
   again.StepFrames(6);
   EXPECT_EQ(v, 1.0f);
 }
+
+// A getter/setter tween may have any object as its target (a component here), and dies with it.
+TEST_F(TweenTest, AccessorTweenTargetsAComponent) {
+  struct Volume : Component {
+    float value = 1;
+  };
+  auto* vol = node->AddComponent<Volume>();
+  Tweens::To([vol] { return vol->value; }, [vol](float v) { vol->value = v; }, 0.0f, 0.5f)
+      .SetEase(Ease::Linear)
+      .SetTarget(vol);
+  w.StepFrames(15);
+  EXPECT_NEAR(vol->value, 0.5f, 1e-3f);
+  Destroy(vol);
+  w.StepFrames(30);  // killed with its target: the setter never runs on the freed component
+}
