@@ -42,6 +42,7 @@ World::World(int fixedHz) : routines_(std::make_unique<RoutineScheduler>()), fix
 }
 
 World::~World() {
+  shuttingDown_ = true;
   for (auto& fn : shutdownHooks_) fn();
   shutdownHooks_.clear();
   // Tear down with callbacks (OnDisable, OnDestroy), scene by scene, last root first.

@@ -90,6 +90,8 @@ class World {
   void AddShutdownHook(std::function<void()> fn);
 
   RoutineScheduler& Routines() { return *routines_; }
+  // True while the world is being torn down (its destructor runs): modules refuse new work then.
+  bool IsShuttingDown() const { return shuttingDown_; }
   bool InFrame() const { return inFrame_; }
   Phase CurrentPhase() const { return phase_; }
 
@@ -141,6 +143,7 @@ class World {
   std::vector<std::function<void()>> shutdownHooks_;
   HookId nextHook_ = 0;
   bool inFrame_ = false;
+  bool shuttingDown_ = false;
   Phase phase_ = Phase::Input;
   int fixedHz_ = 60;
   int64_t fixedFrames_ = 0;  // frames stepped at the fixed rate since the last rate change
