@@ -90,6 +90,26 @@ void ClickToCreateEffect::Puff() {
   GameObjectPool::Instances()->CreateObject(effect->Name(), effect, at, ph::Quaternion::identity());
 }
 
+// ---- DragEffect ----
+
+void DragEffect::Start() {
+  TouchItem* toy = GetComponent<TouchItem>();
+  if (!toy) return;
+  toy->MyOnTouchDown.AddListener(this, &DragEffect::Down);
+  toy->MyOnTouchUp.AddListener(this, &DragEffect::Up);
+}
+
+void DragEffect::Down() {
+  ph::ParticleSystem* smoke = smoke_Part.Get();
+  if (!smoke) return;
+  smoke->GetNode()->SetActive(true);
+  smoke->rateOverTime = 20;
+}
+
+void DragEffect::Up() {
+  if (ph::ParticleSystem* smoke = smoke_Part.Get()) smoke->rateOverTime = 0;
+}
+
 // ---- Effect ----
 
 void Effect::OnEnable() {
@@ -281,6 +301,7 @@ PH_COMPONENT(ClickToCreateEffect) {
   Field("effect", &ClickToCreateEffect::effect);
   Field("createPoint", &ClickToCreateEffect::createPoint);
 }
+PH_COMPONENT(DragEffect) { Field("smoke_Part", &DragEffect::smoke_Part); }
 PH_COMPONENT(Effect) {
   Field("isDestory", &Effect::isDestory);
   Field("delayTime", &Effect::delayTime);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "placement/TouchItem.h"
+#include "platform/anim/ParticleSystem.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -59,6 +60,20 @@ class ClickToCreateEffect : public ph::Component {
 
  private:
   void Puff();
+};
+
+// Smoke while the toy on its node is dragged: the particles run at 20 a second from touch-down and
+// stop being made at touch-up (the last ones fade out).
+class DragEffect : public ph::Component {
+ public:
+  ph::Ref<ph::ParticleSystem> smoke_Part;
+
+ protected:
+  void Start() override;
+
+ private:
+  void Down();
+  void Up();
 };
 
 // Hides (or destroys) its node delayTime seconds after each enable.

@@ -5,6 +5,7 @@
 #include "placement/HitSth.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchUtil.h"
+#include "platform/anim/ParticleSystem.h"
 #include "platform/assets/Registry.h"
 #include "platform/render/SpriteRenderer.h"
 #include "shell/FoodTitle.h"
@@ -119,16 +120,21 @@ void Food::RebuildReset() {
   node->SetLocalScale({1, 1, 1});
   SetThisSortingOrder(startSortingOrder);
   if (auto* sprite = node->GetComponentInChildren<ph::SpriteRenderer>(true)) sprite->color = startColor;
-  if (ph::Node* smoke = hotSmoke_.Get()) ph::Destroy(smoke);
-  hotSmoke_.Reset();
+  if (ph::Node* steam = SteamNode()) ph::Destroy(steam);
+}
+
+ph::Node* Food::SteamNode() const {
+  for (ph::ParticleSystem* p : GetNode()->GetComponentsInChildren<ph::ParticleSystem>(true))
+    if (p->GetNode() != GetNode() && !p->GetNode()->IsDestroyPending()) return p->GetNode();
+  return nullptr;
 }
 
 void Food::ShowHotSmoke() {
-  if (hotSmoke_) return;
+  if (SteamNode()) return;
   const ph::TemplatePtr& steam = MyGlobal::Instances()->HotSmoke_Effect();
   if (!steam) return;
   ph::Vector3 p = GetNode()->Position();
-  hotSmoke_ = ph::Instantiate(steam, {p.x, p.y, p.z - 0.01f}, ph::Quaternion::identity(), GetNode());
+  ph::Instantiate(steam, {p.x, p.y, p.z - 0.01f}, ph::Quaternion::identity(), GetNode());
 }
 
 PH_COMPONENT(Food) {

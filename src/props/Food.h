@@ -33,5 +33,6 @@ class Food : public Goods {
 
  private:
   void Eat();
-  ph::Ref<ph::Node> hotSmoke_;
+  // The steam node below the food (a particle system), or null.
+  ph::Node* SteamNode() const;
 };

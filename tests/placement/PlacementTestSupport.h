@@ -17,6 +17,7 @@
 #include "placement/GroundDrop.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
+#include "platform/assets/Content.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
@@ -93,37 +94,57 @@ class TestProp : public Goods {
   }
 };
 
+// Which room the fixture builds: a bare one, or the apartment's kitchen from the game's own content
+// (its templates under Rooms/Apartment, seen through the main scene's camera settings).
+enum class RoomKind { Bare, Kitchen };
+
 class Room : public ::testing::Test {
  protected:
-  Room() : data_(MakeTempDir("data")), assets_(MakeTempDir("assets")), oldRoot_(ph::Resources::Root()) {
+  explicit Room(RoomKind kind = RoomKind::Bare)
+      : data_(MakeTempDir("data")), assets_(MakeTempDir("assets")), oldRoot_(ph::Resources::Root()) {
     ph::DataFolder::SetOverride(data_);
     EXPECT_TRUE(ph::PrefsStore::Open(data_).ok);
     for (const char* c : {"click1", "click2", "click3", "click4", "compoundFood", "eatFood1", "eatFood2"})
       WriteWav(assets_ / "Resources" / "Sounds" / (std::string(c) + ".wav"), 0.1);
-    ph::Resources::SetRoot(assets_.string());
+    ph::Resources::SetRoot(kind == RoomKind::Kitchen ? std::string(PLAYHOUSE_SOURCE_DIR "/assets") : assets_.string());
     ph::Resources::ClearCache();
     ph::Audio::Close();
     ph::Audio::Open(ph::AudioMode::Simulated);
     world = std::make_unique<ph::World>();
     ph::Input::Reset();
+    DontDestory::AllTitleColl.clear();
+    DontDestory::AllFoodTitleColl.clear();
     ph::Screen::SetSize(1920, 1080);
 
+    bool kitchen = kind == RoomKind::Kitchen;
     camera = ph::Node::Create("Main Camera");
     camera->SetTag("MainCamera");
-    camera->AddComponent<ph::Camera>()->orthographicSize = 5;
-    camera->SetPosition({0, 0, -50});
+    ph::Camera* main = camera->AddComponent<ph::Camera>();
     ph::Node* refNode = ph::Node::Create("Reference Camera");
     ph::Camera* ref = refNode->AddComponent<ph::Camera>();
-    ref->orthographicSize = 5;
-    refNode->SetPosition({0, 0, -50});
+    for (ph::Camera* c : {main, ref}) {
+      c->orthographicSize = kitchen ? 5.4f : 5.0f;
+      if (kitchen) c->nearClipPlane = -100;
+      c->GetNode()->SetPosition({0, 0, kitchen ? -20.0f : -50.0f});
+    }
 
     room = ph::Node::Create("Apartment");
-    ph::Node::Create("Left", room.Get())->SetPosition({-20, 0, 0});
-    ph::Node::Create("Right", room.Get())->SetPosition({20, -4, 0});
-    ph::Node* line = ph::Node::Create("GroundLine", room.Get());
-    ph::Node::Create("p0", line)->SetPosition({-20, -3, 0});
-    ph::Node::Create("p1", line)->SetPosition({0, -2, 0});
-    ph::Node::Create("p2", line)->SetPosition({20, -3, 0});
+    if (kitchen) {
+      ph::Node::Create("Left", room.Get())->SetPosition({-19.2f, 0, 0});
+      ph::Node::Create("Right", room.Get())->SetPosition({19.2f, -4.4f, 0});
+      for (auto& part : ph::Resources::LoadAll<ph::Template>("Rooms/Apartment")) {
+        ph::Node* copy = ph::Instantiate(part, room.Get());
+        EXPECT_TRUE(copy) << part->ResourcePath();
+        if (copy) copy->SetName(part->Name());
+      }
+    } else {
+      ph::Node::Create("Left", room.Get())->SetPosition({-20, 0, 0});
+      ph::Node::Create("Right", room.Get())->SetPosition({20, -4, 0});
+      ph::Node* line = ph::Node::Create("GroundLine", room.Get());
+      ph::Node::Create("p0", line)->SetPosition({-20, -3, 0});
+      ph::Node::Create("p1", line)->SetPosition({0, -2, 0});
+      ph::Node::Create("p2", line)->SetPosition({20, -3, 0});
+    }
 
     ph::Node* hubNode = ph::Node::Create("Global");
     hubNode->SetActive(false);
@@ -133,8 +154,6 @@ class Room : public ::testing::Test {
     hub->referenceCamera = ref;
     hubNode->SetActive(true);
     TouchFrame::Instances();  // the scene's touch reader
-    DontDestory::AllTitleColl.clear();
-    DontDestory::AllFoodTitleColl.clear();
     world->StepFrames(2);  // the hub announces the room: limits, ground line
   }
   ~Room() override {
