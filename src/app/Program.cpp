@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
+#include "app/DevOverlay.h"
 #include "app/Replay.h"
+#include "app/SaveTools.h"
 #include "app/SdlEvents.h"
 #include "app/Showcase.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -56,6 +60,7 @@ int64_t NowMicros() {
 
 int Run(const Options& o) {
   Log::SetLevel(ParseLevel(o.logLevel));
+  if (!o.command.empty()) return RunSaveTool(o, std::cin, std::cout, std::cerr);
   if (!o.dataDir.empty()) DataFolder::SetOverride(o.dataDir);
   if (o.seedSet) Random::InitState(o.seed);
 
@@ -108,7 +113,21 @@ int Run(const Options& o) {
     Renderer::Attach(world, *backend);
 
     int64_t t0 = NowMicros();
-    BuildShowcase(headless ? PrintProgress : [](int, int) {});
+    // The game starts in "Start"; --scene picks another engine scene, or the engine's showcase.
+    std::string scene = o.scene.empty() ? "Start" : o.scene;
+    if (scene == "showcase") {
+      BuildShowcase(headless ? PrintProgress : [](int, int) {});
+    } else if (std::string error; !SceneLoader::LoadScene(scene, &error)) {
+      std::fprintf(stderr, "playhouse: cannot open the scene '%s': %s\n", scene.c_str(), error.c_str());
+      Renderer::Detach();
+      Audio::Close();
+      PrefsStore::Close();
+      return 1;
+    }
+    DevOverlay overlay(world);
+    // Screenshots leave the overlay out unless PLAYHOUSE_SHOT_OVERLAY=1 asks for it.
+    const char* shotOverlay = std::getenv("PLAYHOUSE_SHOT_OVERLAY");
+    bool overlayInShots = shotOverlay && std::string(shotOverlay) == "1";
 
     long frames = o.frames >= 0 ? o.frames : (replay ? (replay->frames >= 0 ? replay->frames : replay->LastFrame() + 1) : (headless ? 600 : -1));
     std::error_code ec;
@@ -117,6 +136,7 @@ int Run(const Options& o) {
     for (long f = 1; frames < 0 || f <= frames; ++f) {
       std::vector<std::string> shots;
       if (replay) shots = PlayFrame(*replay, f, backend->Width(), backend->Height());
+      overlay.SetHidden(!shots.empty() && !overlayInShots);
       if (headless) {
         world.Step();
       } else {

@@ -43,6 +43,13 @@ class MonoSingleton : public ph::Component {
   }
   // Whether an instance is known, without finding or creating one.
   static bool HasInstance() { return static_cast<bool>(instance); }
+  // The known instance, or the first active T in the loaded scenes (which becomes the known one, Init
+  // run); never creates one. Null when there is none.
+  static T* Existing() {
+    if (T* known = instance.Get()) return known;
+    ph::World* world = ph::World::Current();
+    return world && world->FindFirst<T>() ? Instances() : nullptr;
+  }
 
   // One-time preparation on first access; empty here.
   virtual void Init() {}

@@ -1,0 +1,82 @@
+// The real engine scenes of the game, headless: a fresh data folder with an open store, simulated
+// audio, a 1920 x 1080 screen, input attached, and helpers to reach and tap things by world position.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/assets/SceneLoader.h"
+#include "platform/audio/Audio.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/PrefsStore.h"
+#include "shell/Loading.h"
+#include "shell/MyGlobal.h"
+
+namespace apptest {
+
+class GameFixture : public ::testing::Test {
+ protected:
+  GameFixture() {
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "playhouse-game-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    data_ = pattern;
+    ph::DataFolder::SetOverride(data_);
+    EXPECT_TRUE(ph::PrefsStore::Open(data_).ok);
+    ph::Audio::Open(ph::AudioMode::Simulated);
+    ph::RegisterRenderAssets();
+    ph::Screen::SetSize(1920, 1080);
+    world = std::make_unique<ph::World>();
+    ph::Input::Attach(*world);
+    Load::showLoadTimes = 0;
+  }
+  ~GameFixture() override {
+    world.reset();
+    ph::PrefsStore::Close();
+    ph::DataFolder::SetOverride({});
+    std::error_code ec;
+    std::filesystem::remove_all(data_, ec);
+  }
+
+  // Loads "Main" and waits until its first cover has closed over the apartment.
+  MyGlobal* OpenMain() {
+    EXPECT_TRUE(ph::SceneLoader::LoadScene("Main"));
+    world->StepSeconds(3.1);
+    return MyGlobal::Existing();
+  }
+
+  ph::Node* Root(SceneNameType room) {
+    MyGlobal* hub = MyGlobal::Existing();
+    const ph::Ref<ph::Node>* root = hub ? hub->allSceneObj.Get(room) : nullptr;
+    return root ? root->Get() : nullptr;
+  }
+  bool MaskOn() {
+    MyGlobal* hub = MyGlobal::Existing();
+    return hub && hub->LoadingMask && hub->LoadingMask->GetNode()->ActiveInHierarchy();
+  }
+
+  // A tap (press, release over the same place) at a world point, through the main camera.
+  void TapWorld(ph::Vector3 world) {
+    ph::Vector3 s = ph::Camera::Main()->WorldToScreenPoint(world);
+    TapScreen({s.x, s.y});
+  }
+  void TapScreen(ph::Vector2 screen) {
+    ph::Input::InjectTouch(0, ph::TouchPhase::Began, screen);
+    this->world->StepFrames(2);
+    ph::Input::InjectTouch(0, ph::TouchPhase::Ended, screen);
+    this->world->StepFrames(2);
+  }
+
+  std::filesystem::path data_;
+  std::unique_ptr<ph::World> world;
+};
+
+}  // namespace apptest
