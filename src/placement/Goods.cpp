@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "placement/GroundDrop.h"
 #include "placement/HitSth.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchUtil.h"
@@ -123,7 +122,7 @@ void Goods::HitVessel(ph::Vector2 rayOrigin) {
   ph::Node* self = GetNode();
   ph::ColliderBase* own = This_Coll();
   ph::Vector3 ownSize = own ? own->Bounds().size() : ph::Vector3{};
-  float groundHere = placement::PointFromGround(self->Position());
+  float groundHere = MyGroundLine::Instances()->PointFromGround(self->Position());
 
   // Few containers lie under one ray: small fixed buffers keep this free of allocations.
   struct Candidate {
@@ -165,7 +164,7 @@ void Goods::HitVessel(ph::Vector2 rayOrigin) {
           return;
         }
   }
-  placement::DropDown(self, drop);
+  MyGroundLine::Instances()->DropDown(self, drop);
 }
 
 // ---- rebuild ----

@@ -1,4 +1,5 @@
-#include "placement/GroundDrop.h"
+// The fall of a released prop onto the ground line (members of the shell's MyGroundLine that move props).
+#include "shell/MyGroundLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,34 +9,13 @@
 #include "shell/MyGlobal.h"
 #include "shell/MyGroundLine.h"
 
-namespace placement {
-
-float PointFromGround(ph::Vector3 worldPos) {
-  MyGroundLine* line = MyGroundLine::Instances();
-  const auto& pts = line->groundPoint;
-  if (pts.size() < 2) return 0;
-  for (size_t j = 1; j < pts.size(); ++j) {
-    ph::Node* b = pts[j].Get();
-    if (!b) return 0;
-    ph::Vector3 pb = b->Position();
-    if (worldPos.x <= pb.x) {
-      ph::Node* a = pts[j - 1].Get();
-      if (!a) return 0;
-      ph::Vector3 pa = a->Position();
-      if (pb.x == pa.x) return pb.y;
-      return pa.y + (pb.y - pa.y) * (worldPos.x - pa.x) / (pb.x - pa.x);
-    }
-  }
-  return 0;  // right of the last point
-}
-
-void DropDown(ph::Node* this_Tf) {
+void MyGroundLine::DropDown(ph::Node* this_Tf) {
   if (!this_Tf) return;
   ph::Vector3 p = this_Tf->Position();
-  DropDown(this_Tf, {p.x, p.y + MyGroundLine::Instances()->inGroundMoveUp, p.z});
+  DropDown(this_Tf, {p.x, p.y + inGroundMoveUp, p.z});
 }
 
-void DropDown(ph::Node* this_Tf, ph::Vector3 dropPos) {
+void MyGroundLine::DropDown(ph::Node* this_Tf, ph::Vector3 dropPos) {
   if (!this_Tf) return;
   Goods* p = this_Tf->GetComponent<Goods>();
   ph::Tween scratchX, scratchY, scratchR;
@@ -61,7 +41,7 @@ void DropDown(ph::Node* this_Tf, ph::Vector3 dropPos) {
     this_Tf->SetPosition({now.x, now.y, endY});
     float duration = 0.5f * std::sqrt(now.y - endY);
     moveY = ph::Tweens::MoveY(this_Tf, endY, duration).SetEase(ph::Ease::OutBounce);
-    if (p) p->fallDown_Coro = MyGroundLine::Instances()->StartRoutine(p->FallDown(0.3f * duration));
+    if (p) p->fallDown_Coro = StartRoutine(p->FallDown(0.3f * duration));
     hub->Fit_InScreen(coll, dropPos, moveX, moveY);
   } else {
     this_Tf->SetPosition({now.x, dropPos.y, dropPos.y});
@@ -70,4 +50,3 @@ void DropDown(ph::Node* this_Tf, ph::Vector3 dropPos) {
   }
 }
 
-}  // namespace placement

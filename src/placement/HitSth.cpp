@@ -78,21 +78,26 @@ void HitSth::_HitHand_OnDrag(ph::ColliderBase* coll, ph::Node*& target_Tf) {
   target_Tf = nullptr;
   const ColliderList* arms = Registered(_MyTitleEnum::characters_hand);
   if (!arms || !coll) return;
+  // Asked every frame for every carried prop: the prop's box is taken once, and an arm's angle is
+  // worked out only when it can matter.
+  const ph::Bounds held = coll->Bounds();
   for (size_t i = 0; i < arms->size(); ++i) {
     ph::ColliderBase* a = (*arms)[i].Get();
     if (!a) continue;
     ph::Node* arm = a->GetNode();
-    bool left = arm->Name() == "LArm";
-    if (!left && arm->Name() != "RArm") continue;
-    CharacterHand* h = arm->GetComponent<CharacterHand>();
-    float z = LocalZRotation(arm);
-    if (Overlap(coll, a)) {
+    const std::string& name = arm->Name();
+    bool left = name == "LArm";
+    if (!left && name != "RArm") continue;
+    if (a->Bounds().Intersects(held)) {
       if (!a->Usable()) continue;
+      CharacterHand* h = arm->GetComponent<CharacterHand>();
       if (!h || !h->canHold) continue;
-      if (z <= 0.01f) h->TurnArm(left ? -15.0f : 15.0f);
+      if (LocalZRotation(arm) <= 0.01f) h->TurnArm(left ? -15.0f : 15.0f);
       target_Tf = arm;  // a later overlapping arm replaces an earlier one
-    } else if (h && h->canHold && !h->isHold && z >= (left ? 344.99f : 14.99f)) {
-      h->TurnArm(0);
+    } else {
+      if (arm->LocalRotation() == ph::Quaternion::identity()) continue;  // at rest: nothing to lower
+      CharacterHand* h = arm->GetComponent<CharacterHand>();
+      if (h && h->canHold && !h->isHold && LocalZRotation(arm) >= (left ? 344.99f : 14.99f)) h->TurnArm(0);
     }
   }
 }

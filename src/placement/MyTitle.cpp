@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "placement/Goods.h"
-#include "placement/GroundDrop.h"
 #include "placement/HitSth.h"
+#include "shell/MyGroundLine.h"
 #include "placement/TouchUtil.h"
 #include "platform/assets/Registry.h"
 #include "platform/core/Time.h"
@@ -84,7 +84,7 @@ void Vessel::InVessel(ph::Node* tran, ph::Vector3 dropPos) {
         break;
       }
       case SetFull::useGroundLine:
-        placement::DropDown(p);
+        MyGroundLine::Instances()->DropDown(p);
         break;
       case SetFull::noMove:
         break;

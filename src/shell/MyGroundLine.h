@@ -1,9 +1,10 @@
-// The active room's ground line: a polyline of points, left to right, that props fall onto. The fall
-// itself (DropDown) comes with the props.
+// The active room's ground line: a polyline of points, left to right, that props fall onto.
+// DropDown moves props, so it is defined with them (placement/GroundDrop.cpp, the placement library).
 #pragma once
 
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "shell/MonoSingleton.h"
 
@@ -15,4 +16,12 @@ class MyGroundLine : public MonoSingleton<MyGroundLine> {
 
   // Takes the line of a room being shown: groundPoint becomes its children.
   void InitGroundLine(ph::Node* groundLine);
+  // The line's y at worldPos.x: the segment that ends at the first point not left of it (left of the
+  // first point, the first segment carried on). 0 with fewer than two points or right of the last one.
+  float PointFromGround(ph::Vector3 worldPos) const;
+  // DropDown from the node's position raised by inGroundMoveUp.
+  void DropDown(ph::Node* this_Tf);
+  // Lets the prop on this_Tf fall with a bounce to the line below dropPos (never below the room's floor,
+  // never above dropPos) and keeps it inside the room; z follows the height it comes to rest at.
+  void DropDown(ph::Node* this_Tf, ph::Vector3 dropPos);
 };

@@ -12,12 +12,12 @@ TEST_F(Drops, TheGroundLineIsReadBetweenItsPoints) {
     float x, y;
   } cases[] = {{-20, -3}, {-10, -2.5f}, {0, -2}, {10, -2.5f}, {20, -3}, {-30, -3.5f} /* first segment on */,
                {25, 0} /* right of the last point */};
-  for (const Case& c : cases) EXPECT_NEAR(placement::PointFromGround({c.x, 7, 0}), c.y, 1e-5f) << c.x;
+  for (const Case& c : cases) EXPECT_NEAR(MyGroundLine::Instances()->PointFromGround({c.x, 7, 0}), c.y, 1e-5f) << c.x;
 
   ph::Node* flat = ph::Node::Create("OnePoint", room.Get());
   ph::Node::Create("p", flat)->SetPosition({0, -1, 0});
   MyGroundLine::Instances()->InitGroundLine(flat);
-  EXPECT_EQ(placement::PointFromGround({0, 0, 0}), 0.0f);
+  EXPECT_EQ(MyGroundLine::Instances()->PointFromGround({0, 0, 0}), 0.0f);
 }
 
 TEST_F(Drops, AFallTakesHalfTheRootOfItsHeightAndRingsAt30Percent) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "placement/Goods.h"
-#include "placement/GroundDrop.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
 #include "platform/assets/Content.h"

@@ -48,7 +48,7 @@ TEST_F(Widgets, ADispenserHandsItsFingerToTheNewProp) {
   EXPECT_EQ(made->ups, 1);
   EXPECT_EQ(FingerCount(), 0);
   world->StepSeconds(2);
-  EXPECT_NEAR(made->GetNode()->Position().y, placement::PointFromGround({2, 0, 0}), 1e-4f);
+  EXPECT_NEAR(made->GetNode()->Position().y, MyGroundLine::Instances()->PointFromGround({2, 0, 0}), 1e-4f);
   EXPECT_EQ(jar->Position(), (ph::Vector3{-3, 0, 0}));
 }
 

@@ -95,7 +95,7 @@ TEST_F(Hits, AHandTakesFoodAndGivesTheOldOneBack) {
   world->StepSeconds(2);
   EXPECT_NEAR(small->GetNode()->LocalScale().x, 1, 1e-4f);
   EXPECT_NEAR(small->GetNode()->Position().x, left->Position().x - 1, 0.3f);  // dropped beside the kid
-  EXPECT_NEAR(small->GetNode()->Position().y, placement::PointFromGround(small->GetNode()->Position()), 1e-3f);
+  EXPECT_NEAR(small->GetNode()->Position().y, MyGroundLine::Instances()->PointFromGround(small->GetNode()->Position()), 1e-3f);
 }
 
 TEST_F(Hits, HeadsTakeHatsAndGlassesByTheirPoints) {

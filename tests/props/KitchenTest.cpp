@@ -1,5 +1,9 @@
 // The apartment's kitchen as the game's content furnishes it.
 #include "PropsTestSupport.h"
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
 #include "shell/FindHelper.h"
 
 namespace placetest {
@@ -20,6 +24,118 @@ TEST_F(Kitchen, IsFurnishedAsTheRoomsContentSays) {
   EXPECT_EQ(Find("CuttingBoard")->GetComponent<Vessel>()->itemCount, 1);
   EXPECT_TRUE(Find("Kid")->GetComponent<Character>());
   EXPECT_TRUE(hub->myFood.Get(FoodEnum::tomatoSauce));
+}
+
+}  // namespace
+}  // namespace placetest
+
+// ---- the monkey: five fingers at random over the furnished kitchen ----
+
+namespace placetest {
+namespace {
+
+// Frames to run: PLAYHOUSE_MONKEY_FRAMES, or a short run that suits the sanitizer build.
+int MonkeyFrames() {
+  const char* env = std::getenv("PLAYHOUSE_MONKEY_FRAMES");
+  return env ? std::atoi(env) : 20000;
+}
+
+class Monkey : public Kitchen {
+ protected:
+  std::vector<Goods*> Props() const {
+    std::vector<Goods*> out;
+    world->ForEachNode(
+        [&](ph::Node* n) {
+          if (Goods* g = n->GetComponent<Goods>(); g && n->ActiveInHierarchy()) out.push_back(g);
+          return true;
+        },
+        false);
+    return out;
+  }
+  // Every finger counted holds exactly one item; every slot counts the props it holds.
+  void CheckBooks(long frame) {
+    int held = 0;
+    for (auto& ref : TouchFrame::Instances()->touchItems)
+      if (TouchItem* t = ref.Get(); t && t->FingerID != -1) ++held;
+    ASSERT_EQ(FingerCount(), held) << "frame " << frame;
+    bool full = frame % 16 == 0;
+    if (!full) return;
+    world->ForEachNode(
+        [&](ph::Node* n) {
+          for (MyTitle* slot : n->GetComponents<MyTitle>()) {
+            if (dynamic_cast<Trash*>(slot)) continue;  // the bin counts nothing
+            int props = 0;
+            for (int i = 0; i < n->ChildCount(); ++i)
+              if (n->GetChild(i)->ActiveSelf() && n->GetChild(i)->GetComponent<Goods>()) ++props;
+            EXPECT_GE(slot->itemCount, 0) << n->Path() << " frame " << frame;
+            EXPECT_EQ(slot->itemCount, props) << n->Path() << " frame " << frame;
+          }
+          return true;
+        },
+        false);
+  }
+};
+
+TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
+  std::mt19937 rng(20261223);
+  std::uniform_real_distribution<float> unit(0, 1);
+  struct FingerState {
+    bool down = false;
+    ph::Vector2 at;
+  } fingers[5];
+  const float w = 1920, h = 1080;
+  auto clampToScreen = [&](ph::Vector2 p) {
+    return ph::Vector2{ph::Mathf::Clamp(p.x, 0, w - 1), ph::Mathf::Clamp(p.y, 0, h - 1)};
+  };
+  int frames = MonkeyFrames();
+  int grabs = 0;
+  for (long frame = 0; frame < frames; ++frame) {
+    for (int id = 0; id < 5; ++id) {
+      FingerState& f = fingers[id];
+      if (!f.down) {
+        if (unit(rng) > 0.03f) continue;
+        // Most touches aim at a prop, the others anywhere.
+        f.at = {unit(rng) * w, unit(rng) * h};
+        if (unit(rng) < 0.6f) {
+          std::vector<Goods*> props = Props();
+          if (!props.empty()) {
+            Goods* g = props[static_cast<size_t>(unit(rng) * static_cast<float>(props.size())) % props.size()];
+            f.at = clampToScreen(ScreenOf(g->GetNode()->Position()) + ph::Vector2{unit(rng) * 20 - 10, unit(rng) * 20 - 10});
+          }
+        }
+        f.down = true;
+        ++grabs;
+        ph::Input::InjectTouch(id, ph::TouchPhase::Began, f.at);
+      } else if (unit(rng) < 0.04f) {
+        f.down = false;
+        ph::Input::InjectTouch(id, ph::TouchPhase::Ended, f.at);
+      } else if (unit(rng) < 0.8f) {
+        float reach = unit(rng) < 0.02f ? 900.0f : 60.0f;
+        f.at = clampToScreen(f.at + ph::Vector2{(unit(rng) * 2 - 1) * reach, (unit(rng) * 2 - 1) * reach});
+        ph::Input::InjectTouch(id, ph::TouchPhase::Moved, f.at);
+      }
+    }
+    world->Step();
+    CheckBooks(frame);
+    if (HasFatalFailure() || HasFailure()) return;
+  }
+  for (int id = 0; id < 5; ++id)
+    if (fingers[id].down) ph::Input::InjectTouch(id, ph::TouchPhase::Ended, fingers[id].at);
+  world->StepSeconds(10);
+  CheckBooks(0);
+  EXPECT_EQ(FingerCount(), 0);
+
+  float left = hub->leftRange->Position().x, right = hub->rightDownRange->Position().x;
+  float floor = hub->rightDownRange->Position().y;
+  std::vector<Goods*> props = Props();
+  for (Goods* g : props) {
+    ph::Vector3 p = g->GetNode()->Position();
+    EXPECT_GE(p.x, left - 1e-3f) << g->GetNode()->Path();
+    EXPECT_LE(p.x, right + 1e-3f) << g->GetNode()->Path();
+    EXPECT_GE(p.y, floor - 1e-3f) << g->GetNode()->Path();
+    EXPECT_FALSE(g->touchOn) << g->GetNode()->Path();
+  }
+  std::printf("monkey: %d frames, %d touches, %zu props at the end\n", frames, grabs, props.size());
 }
 
 }  // namespace
