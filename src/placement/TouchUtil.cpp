@@ -1,8 +1,8 @@
 #include "placement/TouchUtil.h"
 
 #include "platform/core/Random.h"
-#include "platform/ui/EventSystem.h"
 #include "rooms/AudioManager.h"
+#include "shell/DontDestory.h"
 #include "shell/MyGlobal.h"
 
 namespace placement {
@@ -14,7 +14,7 @@ void PlayClick() {
   PlayOnce(static_cast<SoundType>(static_cast<int32_t>(SoundType::click1) + pick));
 }
 
-bool PointerOverUI(ph::Vector2 screen) { return ph::EventSystem::IsPointerOverUI(screen); }
+bool PointerOverUI(ph::Vector2 screen) { return DontDestory::IsPointerOverGameObject(screen); }
 
 ph::Node* ActiveRoot() {
   MyGlobal* hub = MyGlobal::Instances();
