@@ -25,7 +25,8 @@ constexpr std::uintmax_t kMaxImportBytes = 1 << 20;
 // The member names a record has.
 std::set<std::string> RecordMembers() {
   std::set<std::string> names;
-  for (auto& [key, value] : nlohmann::json::parse(MyDataInfoToJson(MyDataInfo{})).items()) names.insert(key);
+  nlohmann::json fresh = nlohmann::json::parse(MyDataInfoToJson(MyDataInfo{}));
+  for (auto& [key, value] : fresh.items()) names.insert(key);
   return names;
 }
 
@@ -73,13 +74,14 @@ int Show(std::ostream& out, std::ostream& err) {
     return 1;
   }
   std::string text = PrefsStore::GetString(SaveReadInfo::kKey);
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  // In the stored order of the members.
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     out << text << "\n";
     err << "(this stored text is not JSON; the game would set it aside and start afresh)\n";
     return 0;
   }
-  out << doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  out << doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
   for (const char* key : {kPreviousKey, SaveReadInfo::kUnreadableKey})
     if (PrefsStore::HasKey(key)) err << "(an earlier text is kept under \"" << key << "\")\n";
   return 0;
@@ -143,7 +145,7 @@ int Reset(bool yes, std::istream& in, std::ostream& out, std::ostream& err) {
   if (!yes) {
     out << "Forget the saved record in " << DataFolder::Location().string() << "? [y/N] " << std::flush;
     std::string answer;
-    std::getline(in, answer);
+    if (!std::getline(in, answer)) out << "\n";
     if (answer != "y" && answer != "Y" && answer != "yes" && answer != "Yes") {
       err << "Nothing changed.\n";
       return 1;

@@ -10,6 +10,9 @@ class AdMobInterstitialAds : public MonoSingleton<AdMobInterstitialAds> {
   // Shows an interstitial when one is ready; `call` (may be empty) runs once the ad is closed, or at
   // once when none is shown.
   void ShowAds(CallBack<> call = {}) {
+    ++offered;
     if (call) call();
   }
+
+  int offered = 0;  // ads asked for so far
 };

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "MainSceneSupport.h"
+#include "app/DevOverlay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "rooms/AudioManager.h"
+#include "shell/AdMobInterstitialAds.h"
 #include "shell/DontDestory.h"
 #include "shell/MyEvent.h"
 
@@ -40,9 +43,12 @@ TEST_F(MainScene, SwitchTimelineUnderTheCover) {
       },
       hub);
 
+  AudioManager* audio = AudioManager::Instances();
+  ASSERT_TRUE(audio->PlaySound(SoundType::click1, false, true));
   DontDestory::Instances()->LoadSceneFakeAsync(R::Ice_Room, true);
   EXPECT_TRUE(MaskOn());
   EXPECT_TRUE(cover->ActiveSelf());
+  EXPECT_TRUE(audio->usedSoundAudioSourceList.empty());  // the cover silences every effect
   EXPECT_EQ(DontDestory::Instances()->lastSceneName, R::Apartment);
 
   struct Moment {
@@ -101,6 +107,17 @@ TEST_F(MainScene, BackStackAndCameraMemory) {
   EXPECT_TRUE(dd->sceneNameLayer.empty());
   EXPECT_FLOAT_EQ(*dd->sceneCamPos.Get(R::Sports_Room), -2.0f);  // no memory of Sports yet: left as it was
 
+  // An ad is offered on every way in but into number painting, and on every way back.
+  auto* ads = AdMobInterstitialAds::Instances();
+  int before = ads->offered;
+  go(R::NumPaint, true);
+  EXPECT_EQ(ads->offered, before);
+  go(R::Apartment, false);
+  EXPECT_EQ(ads->offered, before + 1);
+  go(R::Ice_Room, true);
+  EXPECT_EQ(ads->offered, before + 2);
+  go(R::Apartment, false);
+
   // The start-screen room puts the camera at (0, 0, 50); the rooms stay visible from there.
   EXPECT_EQ(go(R::Main_Start, true), R::Main_Start);
   EXPECT_EQ(cam->Position(), (ph::Vector3{0, 0, 50}));
@@ -151,6 +168,40 @@ TEST_F(MainScene, DoorsAndBackSignsOfThePlaceholderRooms) {
   world->StepSeconds(3.05);
   EXPECT_EQ(backClicks, 1);
   EXPECT_EQ(hub->ActiveScene_Enum, R::Princess_Room);
+}
+
+TEST_F(MainScene, DeveloperOverlayShowsTheRoomsAndJumps) {
+  MyGlobal* hub = OpenMain();
+  ph::app::DevOverlay overlay(*world);
+  auto press = [&](ph::KeyCode k) {
+    ph::Input::InjectKey(k, true);
+    world->Step();
+    ph::Input::InjectKey(k, false);
+    world->Step();
+  };
+  world->Step();
+  EXPECT_FALSE(overlay.Visible());
+  press(ph::KeyCode::F1);
+  ASSERT_TRUE(overlay.Visible());
+  const ph::app::DevOverlay::Entry* ice = nullptr;
+  for (auto& e : overlay.Entries())
+    if (e.name == "Ice_Room") ice = &e;
+  ASSERT_TRUE(ice);
+  EXPECT_EQ(overlay.Entries().size(), 11u);  // every room but the cover
+  TapScreen(ice->rect.center());
+  EXPECT_TRUE(MaskOn());
+  world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Ice_Room);
+  auto has = [&](const std::string& text) {
+    for (auto& line : overlay.Lines())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("room Ice_Room"));
+  EXPECT_TRUE(has("back stack: Apartment"));
+  EXPECT_TRUE(has("tweens "));
+  press(ph::KeyCode::F1);
+  EXPECT_FALSE(overlay.Visible());
 }
 
 TEST_F(MainScene, FromTheStartButtonThroughLoadingIntoTheApartment) {
