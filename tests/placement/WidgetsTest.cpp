@@ -160,6 +160,22 @@ TEST_F(Widgets, OfOverlappingSpriteButtonsOnlyTheTopmostReacts) {
   }
 }
 
+TEST_F(Widgets, SmokeWhileAToyIsDragged) {
+  TestProp* toy = Prop("train", {0, 0, 0});
+  ph::Node* smokeNode = ph::Node::Create("Smoke", toy->GetNode());
+  smokeNode->SetActive(false);
+  auto* smoke = smokeNode->AddComponent<ph::ParticleSystem>();
+  smoke->rateOverTime = 0;
+  toy->GetNode()->AddComponent<DragEffect>()->smoke_Part = smoke;
+  world->Step();
+  FingerScreen(0, TouchPhase::Began, ScreenOf({0, 0, 0}));
+  EXPECT_TRUE(smokeNode->ActiveSelf());
+  EXPECT_EQ(smoke->rateOverTime, 20);
+  FingerScreen(0, TouchPhase::Ended, ScreenOf({0, 0, 0}));
+  EXPECT_EQ(smoke->rateOverTime, 0);
+  EXPECT_TRUE(smokeNode->ActiveSelf());  // the last puffs fade out
+}
+
 TEST_F(Widgets, MoversAndPulses) {
   // A mover whose finishing distance exceeds its start distance finishes in its first frame.
   ph::Node* star = ph::Node::Create("Star", room.Get());

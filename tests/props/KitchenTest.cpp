@@ -34,7 +34,8 @@ TEST_F(Kitchen, IsFurnishedAsTheRoomsContentSays) {
 namespace placetest {
 namespace {
 
-// Frames to run: PLAYHOUSE_MONKEY_FRAMES, or a short run that suits the sanitizer build.
+// Frames to run: PLAYHOUSE_MONKEY_FRAMES, or a short run that suits the sanitizer build (the release
+// build runs 100,000 in about half a second). PLAYHOUSE_MONKEY_SEED picks another run.
 int MonkeyFrames() {
   const char* env = std::getenv("PLAYHOUSE_MONKEY_FRAMES");
   return env ? std::atoi(env) : 20000;
@@ -77,7 +78,8 @@ class Monkey : public Kitchen {
 };
 
 TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
-  std::mt19937 rng(20261223);
+  const char* seed = std::getenv("PLAYHOUSE_MONKEY_SEED");
+  std::mt19937 rng(seed ? static_cast<unsigned>(std::atoi(seed)) : 20261223u);
   std::uniform_real_distribution<float> unit(0, 1);
   struct FingerState {
     bool down = false;
@@ -88,7 +90,7 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
     return ph::Vector2{ph::Mathf::Clamp(p.x, 0, w - 1), ph::Mathf::Clamp(p.y, 0, h - 1)};
   };
   int frames = MonkeyFrames();
-  int grabs = 0;
+  int grabs = 0, grabbed = 0;
   for (long frame = 0; frame < frames; ++frame) {
     for (int id = 0; id < 5; ++id) {
       FingerState& f = fingers[id];
@@ -115,7 +117,9 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
         ph::Input::InjectTouch(id, ph::TouchPhase::Moved, f.at);
       }
     }
+    int before = FingerCount();
     world->Step();
+    if (FingerCount() > before) grabbed += FingerCount() - before;
     CheckBooks(frame);
     if (HasFatalFailure() || HasFailure()) return;
   }
@@ -135,7 +139,10 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
     EXPECT_GE(p.y, floor - 1e-3f) << g->GetNode()->Path();
     EXPECT_FALSE(g->touchOn) << g->GetNode()->Path();
   }
-  std::printf("monkey: %d frames, %d touches, %zu props at the end\n", frames, grabs, props.size());
+  int made = 0;
+  world->ForEachNode([&](ph::Node* n) { return made += n->Name().find("(Clone)") != std::string::npos, true; }, true);
+  std::printf("monkey: %d frames, %d touches, %d of them took a prop, %zu props at the end, %d nodes made\n", frames,
+              grabs, grabbed, props.size(), made);
 }
 
 }  // namespace
