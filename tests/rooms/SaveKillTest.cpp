@@ -27,24 +27,42 @@ MyDataInfo Written(int n) {
   return d;
 }
 
-[[noreturn]] void SaveForever(const std::filesystem::path& folder) {
+// Tells the parent through `ready` once it saves, so the kills land while saving however slow the machine.
+[[noreturn]] void SaveForever(const std::filesystem::path& folder, int ready) {
   ph::Log::SetLevel(ph::LogLevel::Off);
   if (!ph::PrefsStore::Open(folder).ok) _exit(3);
   ph::World w;
   SaveReadInfo* save = SaveReadInfo::Instances();
-  for (int n = save->DataInfo().GetInRoom + 1;; ++n) save->CreateJson(Written(n));
+  for (int n = save->DataInfo().GetInRoom + 1;; ++n) {
+    save->CreateJson(Written(n));
+    if (ready >= 0) {
+      char c = 1;
+      (void)!write(ready, &c, 1);
+      close(ready);
+      ready = -1;
+    }
+  }
 }
 
 TEST(SaveKill, StoredRecordIsAlwaysOneThatWasWritten) {
   roomstest::TempFolder folder;
   std::mt19937 rng(20241223);
-  std::uniform_int_distribution<int> delayMicros(0, 15000);
+  std::uniform_int_distribution<int> delayMicros(0, 3000);
   const std::string firstRun = MyDataInfoToJson(SaveReadInfo::FirstRunRecord());
   int last = 0, advanced = 0;
   for (int round = 0; round < 100; ++round) {
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) SaveForever(folder.Path());
+    if (child == 0) {
+      close(pipefd[0]);
+      SaveForever(folder.Path(), pipefd[1]);
+    }
+    close(pipefd[1]);
+    char c;
+    ASSERT_EQ(read(pipefd[0], &c, 1), 1) << "round " << round << ": the saver never saved";
+    close(pipefd[0]);
     usleep(static_cast<useconds_t>(delayMicros(rng)));
     kill(child, SIGKILL);
     int status = 0;
