@@ -1,0 +1,119 @@
+// The real "Main" scene with every placeholder room: the room-loaded notification with all of its
+// listeners, and the resident memory once every room has been shown and drawn.
+//
+//   bench_shell --benchmark_filter=Main
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/assets/SceneLoader.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/PrefsStore.h"
+#include "shell/DontDestory.h"
+#include "shell/MyEvent.h"
+#include "shell/MyGlobal.h"
+
+namespace {
+
+// Resident set size of this process in MB (from /proc).
+double ResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+struct Game {
+  std::filesystem::path folder;
+  std::unique_ptr<ph::World> world;
+  Game() {
+    ph::Log::SetLevel(ph::LogLevel::Off);
+    std::string pattern = (std::filesystem::temp_directory_path() / "playhouse-main-bench-XXXXXX").string();
+    folder = mkdtemp(pattern.data());
+    ph::DataFolder::SetOverride(folder);
+    ph::PrefsStore::Open(folder);
+    ph::Audio::Open(ph::AudioMode::Simulated);
+    ph::RegisterRenderAssets();
+    world = std::make_unique<ph::World>();
+  }
+  ~Game() {
+    world.reset();
+    ph::PrefsStore::Close();
+    ph::DataFolder::SetOverride({});
+    std::filesystem::remove_all(folder);
+  }
+  // "Main", past its first cover.
+  MyGlobal* OpenMain() {
+    if (!ph::SceneLoader::LoadScene("Main")) return nullptr;
+    world->StepSeconds(3.1);
+    return MyGlobal::Existing();
+  }
+};
+
+// Going in from the apartment (which saves the visit counter) and back, every listener of the scene.
+void BM_MainRoomLoaded(benchmark::State& state) {
+  Game game;
+  ph::Screen::SetSize(1920, 1080);
+  MyGlobal* hub = game.OpenMain();
+  if (!hub) {
+    state.SkipWithError("Main did not load");
+    return;
+  }
+  DontDestory* dd = DontDestory::Instances();
+  MyEvent* events = MyEvent::Instances();
+  SceneNameType rooms[2] = {SceneNameType::Ice_Room, SceneNameType::Apartment};
+  size_t i = 0;
+  for (auto _ : state) {
+    SceneNameType r = rooms[i++ & 1];
+    dd->lastSceneName = hub->ActiveScene_Enum;
+    hub->ActiveScene_Enum = r;
+    events->_LoadSceneDone(r);
+  }
+  state.counters["listeners"] = events->LoadSceneDone.ListenerCount();
+}
+BENCHMARK(BM_MainRoomLoaded)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Every room shown once and drawn at 1920 x 1080 through the software backend; RSS after that.
+void BM_MainResidentMemory(benchmark::State& state) {
+  double before = ResidentMB();
+  Game game;
+  auto backend = ph::CreateHeadlessBackend(1920, 1080);
+  ph::Screen::SetSize(1920, 1080);
+  ph::Renderer::Attach(*game.world, *backend);
+  double engine = ResidentMB();
+  MyGlobal* hub = game.OpenMain();
+  if (!hub) {
+    state.SkipWithError("Main did not load");
+    return;
+  }
+  double loaded = ResidentMB();
+  for (auto _ : state) {
+    for (auto& [room, root] : hub->allSceneObj) {
+      if (room == SceneNameType::Loading) continue;
+      DontDestory::Instances()->EnableScene(room);
+      MyEvent::Instances()->_LoadSceneDone(room);
+      game.world->StepFrames(3);
+    }
+  }
+  state.counters["rss_MB"] = ResidentMB();
+  state.counters["rss_before_MB"] = before;
+  state.counters["rss_engine_MB"] = engine;
+  state.counters["rss_loaded_MB"] = loaded;
+  ph::Renderer::Detach();
+}
+BENCHMARK(BM_MainResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
