@@ -115,21 +115,20 @@ int Run(const Options& o) {
     int64_t t0 = NowMicros();
     // The game starts in "Start"; --scene picks another engine scene, or the engine's showcase.
     std::string scene = o.scene.empty() ? "Start" : o.scene;
+    bool opened = true;
     if (scene == "showcase") {
       BuildShowcase(headless ? PrintProgress : [](int, int) {});
     } else if (std::string error; !SceneLoader::LoadScene(scene, &error)) {
       std::fprintf(stderr, "playhouse: cannot open the scene '%s': %s\n", scene.c_str(), error.c_str());
-      Renderer::Detach();
-      Audio::Close();
-      PrefsStore::Close();
-      return 1;
+      opened = false;
+      code = 1;
     }
     DevOverlay overlay(world);
     // Screenshots leave the overlay out unless PLAYHOUSE_SHOT_OVERLAY=1 asks for it.
     const char* shotOverlay = std::getenv("PLAYHOUSE_SHOT_OVERLAY");
     bool overlayInShots = shotOverlay && std::string(shotOverlay) == "1";
 
-    long frames = o.frames >= 0 ? o.frames : (replay ? (replay->frames >= 0 ? replay->frames : replay->LastFrame() + 1) : (headless ? 600 : -1));
+    long frames = !opened ? 0 : o.frames >= 0 ? o.frames : (replay ? (replay->frames >= 0 ? replay->frames : replay->LastFrame() + 1) : (headless ? 600 : -1));
     std::error_code ec;
     if (replay || headless) std::filesystem::create_directories(shotDir, ec);
     int64_t last = NowMicros();
@@ -157,7 +156,7 @@ int Run(const Options& o) {
       }
       if (headless && System::QuitRequested()) break;
     }
-    if (headless && !replay) {
+    if (headless && !replay && opened) {
       std::string path = (std::filesystem::path(shotDir) / "last-frame.png").string();
       if (Renderer::SaveScreenshot(path)) std::printf("screenshot: %s\n", path.c_str());
     }
