@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/RoutineScheduler.h"
@@ -18,14 +19,36 @@ namespace ph::app {
 namespace {
 
 constexpr int kColumns = 2;
+constexpr size_t kStackShown = 3;
+
+// Resident memory of the process, from /proc (0 where there is none).
+double ResidentMB() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return n == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
 
 float PixelSize(float screenHeight) { return std::max(11.0f, std::round(screenHeight / 42.0f)); }
 
-void DrawLine(ScreenDraw& draw, const std::string& text, Rect box, float px, Color color) {
+TextStyle LineStyle(float px, Color color) {
   TextStyle style;
   style.fontSize = px;
   style.color = color;
   style.anchor = TextAnchor::MiddleLeft;
+  return style;
+}
+
+float LineWidth(const std::string& text, float px) {
+  TextLayout layout;
+  layout.Build(text, LineStyle(px, Color::white()));
+  return layout.Extents().width;
+}
+
+void DrawLine(ScreenDraw& draw, const std::string& text, Rect box, float px, Color color) {
+  TextStyle style = LineStyle(px, color);
   TextLayout layout;
   layout.Build(text, style, box);
   if (!layout.GetFont() || layout.Vertices().empty()) return;
@@ -46,7 +69,8 @@ bool Switching(MyGlobal* hub) {
 
 DevOverlay::DevOverlay(World& world) : world_(world) {
   hook_ = world.AddPhaseHook(Phase::Input, [this] { Frame(); });
-  overlay_ = Renderer::AddOverlay([this](ScreenDraw& draw) { Draw(draw); }, Renderer::kPanelOverlayOrder + 100);
+  // Above everything, the stand-ins' dialogs included.
+  overlay_ = Renderer::AddOverlay([this](ScreenDraw& draw) { Draw(draw); }, Renderer::kPanelOverlayOrder + 1000);
 }
 
 DevOverlay::~DevOverlay() {
@@ -81,15 +105,20 @@ void DevOverlay::Frame() {
 void DevOverlay::Refresh() {
   lines_.clear();
   char buf[160];
-  std::snprintf(buf, sizeof buf, "frame %.1f ms (average %.1f)", frameMs_, averageMs_);
+  std::snprintf(buf, sizeof buf, "frame %.1f ms (average %.1f)   memory %.0f MB", frameMs_, averageMs_, ResidentMB());
   lines_.push_back(buf);
   MyGlobal* hub = Hub();
   std::string scene = SceneLoader::ActiveSceneName();
   lines_.push_back("scene " + scene + (hub ? "   room " + std::string(EnumName(hub->ActiveScene_Enum)) : ""));
   if (hub && Switching(hub)) lines_.back() += " (switching)";
   std::string stack = "back stack:";
-  if (DontDestory::HasInstance())
-    for (SceneNameType r : DontDestory::Instances()->sceneNameLayer) stack += " " + std::string(EnumName(r));
+  if (DontDestory::HasInstance()) {
+    // The top few only (the stack has no limit); the top is last.
+    const auto& layer = DontDestory::Instances()->sceneNameLayer;
+    size_t from = layer.size() > kStackShown ? layer.size() - kStackShown : 0;
+    if (from > 0) stack += " (" + std::to_string(layer.size()) + ") ...";
+    for (size_t i = from; i < layer.size(); ++i) stack += " " + std::string(EnumName(layer[i]));
+  }
   lines_.push_back(stack);
   std::snprintf(buf, sizeof buf, "tweens %d   routines %zu", Tweens::ActiveCount(), world_.Routines().RunningCount());
   lines_.push_back(buf);
@@ -133,7 +162,9 @@ void DevOverlay::Draw(ScreenDraw& draw) {
   if (!visible_ || hidden_) return;
   float h = static_cast<float>(draw.Height());
   float px = PixelSize(h), line = std::round(px * 1.35f), pad = std::round(px * 0.6f);
-  float width = std::min(static_cast<float>(draw.Width()) - 2 * pad, std::round(px * 26.0f));
+  float width = std::round(px * 15.0f);
+  for (const std::string& text : lines_) width = std::max(width, LineWidth(text, px) + 1.5f * pad);
+  width = std::min(static_cast<float>(draw.Width()) - pad, width);
   float rows = static_cast<float>(lines_.size()) + std::ceil(static_cast<float>(entries_.size()) / kColumns);
   float panelH = line * rows + pad;
   draw.FillRect({pad * 0.5f, h - pad * 0.5f - panelH, width, panelH}, Color{0.08f, 0.08f, 0.12f, 0.78f});
