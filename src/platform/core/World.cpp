@@ -248,7 +248,13 @@ Scene* World::ReplaceActiveScene(const std::string& name) {
     old->loaded_ = false;
     std::vector<Node*> roots = old->Roots();
     if (inFrame_) {
-      for (Node* r : roots) QueueDestroy(r);
+      // Switched off at once, so nothing of the old scene (its camera, its hubs) answers while the new
+      // one wakes; freed at the end of the frame.
+      std::vector<Ref<Node>> refs(roots.begin(), roots.end());
+      for (auto& r : refs)
+        if (Node* n = r.Get()) Lifecycle::Refresh(n);
+      for (auto& r : refs)
+        if (Node* n = r.Get()) QueueDestroy(n);
     } else {
       for (Node* r : roots)
         if (Ref<Node>(r)) Lifecycle::DestroyNow(r);

@@ -192,6 +192,21 @@ TEST_F(LifecycleTest, SceneReplaceDestroysAllButKeptNodes) {
   EXPECT_EQ(world.ActiveScene()->Name(), "Next");
 }
 
+TEST_F(LifecycleTest, SceneReplacedDuringAFrameIsSwitchedOffAtOnceAndFreedAtItsEnd) {
+  Node* old = Node::Create("old");
+  auto* p = old->AddComponent<Probe>("o");
+  bool offAtOnce = false;
+  p->onUpdate = [&](Probe*) {
+    world.ReplaceActiveScene("Next");
+    offAtOnce = !old->ActiveInHierarchy();
+  };
+  Ref<Node> ref(old);
+  world.Step();
+  EXPECT_TRUE(offAtOnce);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Take(), (Calls{"o.Awake", "o.OnEnable", "o.Start", "o.Update", "o.OnDisable", "o.OnDestroy"}));
+}
+
 TEST(MathTest, EulerAnglesReadBackInZeroTo360) {
   struct Case {
     Vector3 in, out;

@@ -1,6 +1,4 @@
-// Content descriptions of the colliders, which no engine module gives yet; the main scene names them
-// (the touch mask, buttons). The touch module registers the same ones: whichever library comes first
-// registers them, the other leaves them.
+// Content descriptions of the colliders (scenes name them: the touch mask, buttons, props).
 #include "platform/assets/Registry.h"
 #include "platform/physics/Collider.h"
 
@@ -12,7 +10,6 @@ struct ColliderType : ph::TypeBuilder<C> {
 };
 
 bool RegisterColliders() {
-  if (ph::ComponentRegistry::Find("BoxCollider")) return false;
   {
     ColliderType<ph::ColliderBase> t("ColliderBase");
     t.Field("isTrigger", &ph::ColliderBase::isTrigger);
