@@ -28,7 +28,7 @@ const char* HelpText() {
          "  --data-dir DIR       folder of the saved data and logs\n"
          "                       (default: $XDG_DATA_HOME/playhouse or ~/.local/share/playhouse)\n"
          "  --log-level LEVEL    debug, info, warning, error or off (default info)\n"
-         "  --scene NAME         engine scene to start in\n"
+         "  --scene NAME         engine scene to start in (Start, Loading, Main; \"showcase\" shows the engine)\n"
          "\n"
          "Save tools:\n"
          "  save show            print the saved record, readable\n"
