@@ -22,6 +22,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/sdk/Dialog.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/DataFolder.h"
@@ -107,6 +108,8 @@ int Run(const Options& o) {
     }
     Screen::SetSize(backend->Width(), backend->Height());
     Audio::Open(headless ? AudioMode::Simulated : AudioMode::Auto);
+    // Nobody is there to answer a prompt in a headless run without a replay: it takes the first button.
+    if (headless && !replay) Dialogs::SetAutoAnswer(0);
     Input::Attach(world);
     RegisterRenderAssets();
     Renderer::SetQualityScale(backend->PixelDensity());

@@ -4,6 +4,7 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/Dialog.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/AdMobInterstitialAds.h"
 #include "shell/DelayToInvoke.h"
@@ -108,7 +109,8 @@ void DontDestory::AsyncLoad(SceneNameType nextName) {
 }
 
 bool DontDestory::IsPointerOverGameObject(ph::Vector2 mousePosition) {
-  return ph::EventSystem::IsPointerOverUI(mousePosition);
+  // A dialog of the platform (rating prompt, native alert) is modal: the room under it takes no touch.
+  return ph::Dialogs::IsOpen() || ph::EventSystem::IsPointerOverUI(mousePosition);
 }
 
 float DontDestory::HalfScreenWidth_World() { return SceneProperty::Instances()->HalfScreenWidth_World(); }

@@ -26,7 +26,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/sdk/Dialog.h"
 #include "rooms/AudioManager.h"
+#include "rooms/SaveReadInfo.h"
 #include "shell/DontDestory.h"
 #include "shell/MyGlobal.h"
 #include "shell/MyGroundLine.h"
@@ -111,6 +113,9 @@ class Room : public ::testing::Test {
     ph::Audio::Open(ph::AudioMode::Simulated);
     world = std::make_unique<ph::World>();
     ph::Input::Reset();
+    // The rating prompt of the first apartment visit is modal; these rooms are played as if it had been
+    // answered before.
+    ph::Dialogs::Reset();
     DontDestory::AllTitleColl.clear();
     DontDestory::AllFoodTitleColl.clear();
     ph::Screen::SetSize(1920, 1080);
@@ -147,6 +152,7 @@ class Room : public ::testing::Test {
 
     ph::Node* hubNode = ph::Node::Create("Global");
     hubNode->SetActive(false);
+    SaveReadInfo::Instances()->DataInfo().isClose = true;
     hub = hubNode->AddComponent<MyGlobal>();
     hub->ActiveScene_Enum = SceneNameType::Apartment;
     hub->sceneObj.emplace_back(room.Get());
@@ -157,6 +163,7 @@ class Room : public ::testing::Test {
   }
   ~Room() override {
     world.reset();
+    ph::Dialogs::Reset();
     ph::Audio::Close();
     ph::PrefsStore::Close();
     ph::DataFolder::SetOverride({});
