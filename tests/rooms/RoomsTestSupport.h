@@ -7,29 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/TempFolder.h"
 #include "platform/core/World.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/PrefsStore.h"
 
 namespace roomstest {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "playhouse-rooms-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+struct TempFolder : ::ph::test::TempFolder {
+  TempFolder() : ::ph::test::TempFolder("playhouse-rooms") {}
 };
 
 // The store is opened before the world and closed after it, so saves on teardown still land.
