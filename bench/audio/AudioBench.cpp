@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "BenchSupport.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-std::atomic<uint64_t> gAllocations{0};
 
 struct Hub {
   explicit Hub(ph::AudioMode mode) {
@@ -36,14 +36,14 @@ struct Hub {
 
 void BM_OneShotWarm(benchmark::State& state) {
   Hub hub(state.range(0) ? ph::AudioMode::Device : ph::AudioMode::Simulated);
-  uint64_t before = gAllocations.load();
+  uint64_t before = ph::bench::Allocations();
   for (auto _ : state) {
     AudioSourceItem* item = hub.audio->PlaySound(SoundType::click1, true, false);
     benchmark::DoNotOptimize(item);
     hub.audio->StopSound(item);
   }
   state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(ph::bench::Allocations() - before), benchmark::Counter::kAvgIterations);
   state.counters["channels"] = static_cast<double>(hub.audio->GetNode()->ChildCount());
   state.SetLabel(ph::Audio::IsSimulated() ? "simulated" : "mixer");
 }
@@ -53,7 +53,7 @@ BENCHMARK(BM_OneShotWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_OneShotNewNode(benchmark::State& state) {
   Hub hub(state.range(0) ? ph::AudioMode::Device : ph::AudioMode::Simulated);
   ph::AudioClipPtr clip = hub.audio->myAudioClip[SoundType::click1];
-  uint64_t before = gAllocations.load();
+  uint64_t before = ph::bench::Allocations();
   for (auto _ : state) {
     ph::Node* node = ph::Node::Create("OneShot", hub.audio->GetNode());
     ph::AudioSource* source = node->AddComponent<ph::AudioSource>();
@@ -62,19 +62,12 @@ void BM_OneShotNewNode(benchmark::State& state) {
     ph::DestroyImmediate(node);
   }
   state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(ph::bench::Allocations() - before), benchmark::Counter::kAvgIterations);
   state.SetLabel(ph::Audio::IsSimulated() ? "simulated" : "mixer");
 }
 BENCHMARK(BM_OneShotNewNode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-void* operator new(size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "placement/CharacterParts.h"
 #include "placement/Goods.h"
 #include "placement/HitSth.h"
@@ -32,22 +33,10 @@
 
 namespace {
 
-struct Store {
-  std::filesystem::path folder;
-  Store() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "playhouse-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    ph::PrefsStore::Open(folder);
-  }
-  ~Store() {
-    ph::PrefsStore::Close();
-    std::filesystem::remove_all(folder);
-  }
-};
 
 // A 1920 x 1080 room 40 units wide, its hub, cameras and touch reader.
 struct RoomSetup {
-  Store store;
+  ph::bench::TempStore store;
   std::unique_ptr<ph::World> world;
   ph::Node* room = nullptr;
   ph::Camera* camera = nullptr;

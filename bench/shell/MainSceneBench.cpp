@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -37,23 +38,18 @@ double ResidentMB() {
 }
 
 struct Game {
-  std::filesystem::path folder;
+  ph::bench::TempStore store{"playhouse-main-bench"};
   std::unique_ptr<ph::World> world;
   Game() {
     ph::Log::SetLevel(ph::LogLevel::Off);
-    std::string pattern = (std::filesystem::temp_directory_path() / "playhouse-main-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    ph::DataFolder::SetOverride(folder);
-    ph::PrefsStore::Open(folder);
+    ph::DataFolder::SetOverride(store.Folder());
     ph::Audio::Open(ph::AudioMode::Simulated);
     ph::RegisterRenderAssets();
     world = std::make_unique<ph::World>();
   }
   ~Game() {
     world.reset();
-    ph::PrefsStore::Close();
     ph::DataFolder::SetOverride({});
-    std::filesystem::remove_all(folder);
   }
   // "Main", past its first cover.
   MyGlobal* OpenMain() {

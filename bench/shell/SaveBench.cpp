@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "BenchSupport.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-std::atomic<uint64_t> gAllocations{0};
 
 // A record as a player who has painted a while has it.
 MyDataInfo PlayedRecord() {
@@ -46,22 +46,10 @@ MyDataInfo PlayedRecord() {
   return d;
 }
 
-struct Store {
-  std::filesystem::path folder;
-  Store() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "playhouse-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    ph::PrefsStore::Open(folder);
-  }
-  ~Store() {
-    ph::PrefsStore::Close();
-    std::filesystem::remove_all(folder);
-  }
-};
 
 void BM_Save(benchmark::State& state) {
   ph::Log::SetLevel(ph::LogLevel::Warning);
-  Store store;
+  ph::bench::TempStore store;
   ph::World w;
   SaveReadInfo* save = SaveReadInfo::Instances();
   save->DataInfo(PlayedRecord());
@@ -76,7 +64,7 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggrega
 // Peer: the committed write alone, the floor under a save (two texts in turn: the store may skip a
 // write that changes nothing).
 void BM_SaveWriteOnly(benchmark::State& state) {
-  Store store;
+  ph::bench::TempStore store;
   MyDataInfo d = PlayedRecord();
   std::string texts[2] = {MyDataInfoToJson(d), (++d.GetInRoom, MyDataInfoToJson(d))};
   size_t i = 0;
@@ -109,13 +97,13 @@ void BM_PoolReuse(benchmark::State& state) {
   ph::Node* room = ph::Node::Create("Room");
   for (int i = 0; i < 4; ++i) pool->MyDestory(pool->CreateObject("puff", puff, {}, ph::Quaternion(), room));
   w.Step();
-  uint64_t before = gAllocations.load();
+  uint64_t before = ph::bench::Allocations();
   for (auto _ : state) {
     ph::Node* n = pool->CreateObject("puff", puff, {1, 2, 0}, ph::Quaternion(), room);
     pool->MyDestory(n);
   }
   state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(ph::bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PoolReuse)->Unit(benchmark::kMicrosecond);
 
@@ -123,7 +111,7 @@ BENCHMARK(BM_PoolReuse)->Unit(benchmark::kMicrosecond);
 // back, all listeners of the hub together.
 void BM_RoomLoaded(benchmark::State& state) {
   ph::Log::SetLevel(ph::LogLevel::Off);
-  Store store;
+  ph::bench::TempStore store;
   ph::World w;
   ph::Node* cam = ph::Node::Create("Main Camera");
   cam->SetTag("MainCamera");
@@ -157,12 +145,5 @@ BENCHMARK(BM_RoomLoaded)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 
 }  // namespace
 
-void* operator new(size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

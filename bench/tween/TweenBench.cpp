@@ -21,40 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenSystem.h"
 
-// ---- heap allocation counter (counts only while armed). GCC flags the malloc/free pairing of a
-// replaced operator new as mismatched once it inlines them; the pairing is ours and consistent.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-uint64_t g_allocs = 0;
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (g_counting) ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-  if (g_counting) ++g_allocs;
-  if (void* p = std::aligned_alloc(static_cast<size_t>(a), (n + static_cast<size_t>(a) - 1) & ~(static_cast<size_t>(a) - 1)))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace ph;
 
@@ -230,15 +201,15 @@ void BM_Ours_AllocationsOnceWarm(benchmark::State& state) {
   int done = 0;
   const int n = 8000;  // a quarter are sequences of three slots
   RunMix(n, &done);    // warm the pools
+  uint64_t allocs = 0;
   for (auto _ : state) {
-    g_allocs = 0;
-    g_counting = true;
+    uint64_t before = ph::bench::Allocations();
     RunMix(n, &done);
-    g_counting = false;
+    allocs = ph::bench::Allocations() - before;
   }
-  g_allocsPerRun = g_allocs;
+  g_allocsPerRun = allocs;
   g_allocTweens = n;
-  state.counters["allocs_per_tween"] = static_cast<double>(g_allocs) / n;
+  state.counters["allocs_per_tween"] = static_cast<double>(allocs) / n;
   state.counters["callback_heap_fallbacks"] = static_cast<double>(TweenCallback::HeapFallbacks());
   ClearTweens();
 }
