@@ -338,50 +338,23 @@ bool Input::AnyKeyDown() {
   return s.primaryDown;
 }
 
+namespace {
+void Enqueue(Queued::Kind kind, Vector2 pos, int id = 0, TouchPhase phase = TouchPhase::Began, bool down = false,
+             KeyCode key = KeyCode::None) {
+  EnsureAttached();
+  S().queue.push_back(Queued{kind, id, phase, down, pos, key});
+}
+}  // namespace
+
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
-  EnsureAttached();
-  Queued e;
-  e.kind = Queued::TouchEv;
-  e.id = fingerId;
-  e.phase = phase;
-  e.pos = position;
-  S().queue.push_back(e);
+  Enqueue(Queued::TouchEv, position, fingerId, phase);
 }
-
-void Input::InjectMouseMove(Vector2 position) {
-  EnsureAttached();
-  Queued e;
-  e.kind = Queued::MouseMove;
-  e.pos = position;
-  S().queue.push_back(e);
-}
-
+void Input::InjectMouseMove(Vector2 position) { Enqueue(Queued::MouseMove, position); }
 void Input::InjectMouseButton(int button, bool down, Vector2 position) {
-  EnsureAttached();
-  Queued e;
-  e.kind = Queued::MouseButton;
-  e.id = button;
-  e.down = down;
-  e.pos = position;
-  S().queue.push_back(e);
+  Enqueue(Queued::MouseButton, position, button, TouchPhase::Began, down);
 }
-
-void Input::InjectMouseScroll(Vector2 delta) {
-  EnsureAttached();
-  Queued e;
-  e.kind = Queued::MouseScroll;
-  e.pos = delta;
-  S().queue.push_back(e);
-}
-
-void Input::InjectKey(KeyCode key, bool down) {
-  EnsureAttached();
-  Queued e;
-  e.kind = Queued::Key;
-  e.key = key;
-  e.down = down;
-  S().queue.push_back(e);
-}
+void Input::InjectMouseScroll(Vector2 delta) { Enqueue(Queued::MouseScroll, delta); }
+void Input::InjectKey(KeyCode key, bool down) { Enqueue(Queued::Key, {}, 0, TouchPhase::Began, down, key); }
 
 void Input::Reset() {
   ClearState(S());

@@ -631,6 +631,14 @@ void System::Write(Slot& s, const float* v, Object* target) {
   }
 }
 
+// A relative rotation adds Euler angles (so it can turn beyond 360) instead of slerping.
+static void RelativeRotationAsEuler(Slot& s) {
+  if (s.mode != Mode::Slerp || !(s.flags & kRelative)) return;
+  s.prop = s.prop == Prop::Rot ? Prop::Euler : Prop::LocalEuler;
+  s.mode = Mode::Lerp;
+  s.comps = 3;
+}
+
 bool System::Capture(Slot& s, Object* target) {
   if (s.prop == Prop::None || s.prop == Prop::Sequence || s.prop == Prop::Callback) {
     s.flags |= kCaptured;
@@ -638,12 +646,7 @@ bool System::Capture(Slot& s, Object* target) {
   }
   if (IsNodeProp(s.prop) && !target) return false;
   float cur[4] = {0, 0, 0, 0};
-  if (s.mode == Mode::Slerp && (s.flags & kRelative)) {
-    // a relative rotation adds Euler angles (so it can turn beyond 360)
-    s.prop = s.prop == Prop::Rot ? Prop::Euler : Prop::LocalEuler;
-    s.mode = Mode::Lerp;
-    s.comps = 3;
-  }
+  RelativeRotationAsEuler(s);
   Read(s, cur, target);
   switch (s.mode) {
     case Mode::Lerp:
@@ -798,11 +801,7 @@ void System::ApplyFrom(uint32_t idx, const TweenValue* from, bool relative) {
   Object* target = Target(s);
   if (IsNodeProp(s.prop) && !target) return;
   float cur[4] = {0, 0, 0, 0};
-  if (s.mode == Mode::Slerp && (s.flags & kRelative)) {
-    s.prop = s.prop == Prop::Rot ? Prop::Euler : Prop::LocalEuler;
-    s.mode = Mode::Lerp;
-    s.comps = 3;
-  }
+  RelativeRotationAsEuler(s);
   Read(s, cur, target);
   float f[4];
   if (s.mode == Mode::Slerp) {
