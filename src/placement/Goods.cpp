@@ -12,7 +12,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "rooms/GameObjectPool.h"
 #include "shell/MyGlobal.h"
-#include "shell/MyGroundLine.h"
+#include "placement/MyGroundLine.h"
 
 namespace {
 
@@ -172,7 +172,12 @@ void Goods::HitVessel(ph::Vector2 rayOrigin) {
 void Goods::RebuildAndInVessel() {
   ph::ColliderBase* coll = This_Coll();
   if (canRebuild) {
-    if (Vessel* v = ContainerAbove(GetNode()); v && v->Mytitle != _MyTitleEnum::trash) v->InVessel(GetNode());
+    if (Vessel* v = ContainerAbove(GetNode()); v && v->Mytitle != _MyTitleEnum::trash) {
+      // Back into its start container only if there is room: it never pushes out what lies there now
+      // (the dish just cooked in its place). Without room it comes back loose at its start place.
+      if (v->maxCount != -1 && v->itemCount >= v->maxCount) placement::ToActiveRoot(GetNode());
+      else v->InVessel(GetNode());
+    }
     KillTweens();
     if (coll) hitSth()->RebuildAnim(coll);
   } else {

@@ -263,12 +263,21 @@ bool HitSth::_CompoundFood(ph::ColliderBase* food_Coll, ph::Vector3, const Order
   ph::Tweens::Scale(partner, 0.0f, 0.2f);
   ph::Ref<ph::Node> foodRef(food), partnerRef(partner);
   ph::Tweens::Scale(food, 0.0f, 0.2f).OnComplete([foodRef, partnerRef, dish] {
+    ph::Ref<ph::Node> placeRef(partnerRef ? partnerRef->Parent() : nullptr);  // where the dish goes
     ph::Node* partnerNode = partnerRef.Get();
     if (partnerNode) {
+      // The partner leaves its slot before the dish comes: a hand holding it stays holding (the dish),
+      // and a one-item slot has room for the dish.
+      if (MyTitle* was = MyTitle::SlotOf(partnerNode)) {
+        ph::Node* place = partnerNode->Parent();
+        was->TakeOut(partnerNode);
+        placement::ToActiveRoot(partnerNode);
+        if (!partnerNode->Parent()) partnerNode->SetParent(place, true);  // no room shown: stay put
+      }
       const ph::TemplatePtr* tpl = MyGlobal::Instances()->myFood.Get(dish);
       if (tpl && *tpl) {
         ph::Vector3 at = partnerNode->Position() + ph::Vector3{0, 0, -0.01f};
-        ph::Node* parent = partnerNode->Parent();
+        ph::Node* parent = placeRef.Get();
         ph::Node* made = GameObjectPool::Instances()->CreateObject(EnumName(dish), *tpl, at,
                                                                   ph::Quaternion::identity(), parent);
         if (made) {

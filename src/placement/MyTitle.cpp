@@ -5,7 +5,7 @@
 
 #include "placement/Goods.h"
 #include "placement/HitSth.h"
-#include "shell/MyGroundLine.h"
+#include "placement/MyGroundLine.h"
 #include "placement/TouchUtil.h"
 #include "platform/assets/Registry.h"
 #include "platform/core/Time.h"

@@ -13,7 +13,6 @@
 #include "shell/InAppReview.h"
 #include "shell/MyEvent.h"
 #include "shell/MyFlurry.h"
-#include "shell/MyGroundLine.h"
 
 namespace {
 
@@ -156,7 +155,7 @@ void MyGlobal::OnLoadSceneDone(SceneNameType r) {
   if (!left) return;  // the previous room's limits and line stay
   leftRange = left;
   rightDownRange = root->Find("Right");
-  if (ph::Node* line = root->Find("GroundLine")) MyGroundLine::Instances()->InitGroundLine(line);
+  if (ph::Node* line = root->Find("GroundLine")) groundLine = line;  // the props' ground line follows it
 
   DontDestory* hub = DontDestory::Instances();
   if (ph::Camera* cam = ph::Camera::Main()) {

@@ -25,6 +25,7 @@ class MyGlobal : public MonoSingleton<MyGlobal> {
   int32_t ondragZPos = -10;        // z of a dragged item
   ph::Ref<ph::Node> leftRange;       // the shown room's "Left": its x is the left limit
   ph::Ref<ph::Node> rightDownRange;  // the shown room's "Right": x the right limit, y the floor
+  ph::Ref<ph::Node> groundLine;      // the shown room's "GroundLine" (kept when a room has none)
   // Clothes sprites by clothes name (the sprite name up to its first "_"); floor sprites first.
   OrderedMap<std::string, std::vector<std::shared_ptr<ph::Sprite>>> allClothes_Spr;
   ph::TemplatePtr dragedClothes_Obj;            // "DragedClothes"

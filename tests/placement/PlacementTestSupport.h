@@ -31,7 +31,7 @@
 #include "rooms/SaveReadInfo.h"
 #include "shell/DontDestory.h"
 #include "shell/MyGlobal.h"
-#include "shell/MyGroundLine.h"
+#include "placement/MyGroundLine.h"
 
 namespace placetest {
 

@@ -15,7 +15,6 @@
 #include "shell/Game.h"
 #include "shell/MyEvent.h"
 #include "shell/MyFlurry.h"
-#include "shell/MyGroundLine.h"
 #include "shell/SceneProperty.h"
 
 namespace {
@@ -123,7 +122,8 @@ TEST_F(MainScene, StartAnnouncesTheStartingRoomOneFrameLater) {
   EXPECT_EQ(announced, std::vector<R>{R::Ice_Room});
   EXPECT_EQ(hub->leftRange->Name(), "Left");
   EXPECT_EQ(hub->leftRange->Parent()->Name(), "Ice_Room");
-  EXPECT_EQ(MyGroundLine::Instances()->groundPoint.size(), 2u);
+  ASSERT_TRUE(hub->groundLine);
+  EXPECT_EQ(hub->groundLine->ChildCount(), 2);
 }
 
 TEST_F(MainScene, AnalyticsOfATourThroughRoomsAndPainting) {

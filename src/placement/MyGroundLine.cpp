@@ -1,13 +1,44 @@
-// The fall of a released prop onto the ground line (members of the shell's MyGroundLine that move props).
-#include "shell/MyGroundLine.h"
+#include "placement/MyGroundLine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "placement/Goods.h"
+#include "platform/assets/Registry.h"
 #include "shell/MyGlobal.h"
-#include "shell/MyGroundLine.h"
+
+void MyGroundLine::FollowShownRoom() {
+  MyGlobal* hub = MyGlobal::Existing();
+  ph::Node* shown = hub ? hub->groundLine.Get() : nullptr;
+  if (shown && shown != seenHubLine_.Get()) InitGroundLine(shown);
+}
+
+void MyGroundLine::InitGroundLine(ph::Node* groundLine) {
+  // A line given here wins over the hub's current one until the hub shows another.
+  if (MyGlobal* hub = MyGlobal::Existing()) seenHubLine_ = hub->groundLine;
+  GroundLine = groundLine;
+  groundPoint.clear();
+  if (!groundLine) return;
+  for (int i = 0; i < groundLine->ChildCount(); ++i) groundPoint.emplace_back(groundLine->GetChild(i));
+}
+
+float MyGroundLine::PointFromGround(ph::Vector3 worldPos) {
+  FollowShownRoom();
+  if (groundPoint.size() < 2) return 0;
+  for (size_t j = 1; j < groundPoint.size(); ++j) {
+    ph::Node* b = groundPoint[j].Get();
+    ph::Node* a = groundPoint[j - 1].Get();
+    if (!a || !b) return 0;  // a point of a line that is gone
+    ph::Vector3 pb = b->Position();
+    if (worldPos.x <= pb.x) {
+      ph::Vector3 pa = a->Position();
+      if (pb.x == pa.x) return pb.y;
+      return pa.y + (pb.y - pa.y) * (worldPos.x - pa.x) / (pb.x - pa.x);
+    }
+  }
+  return 0;
+}
 
 void MyGroundLine::DropDown(ph::Node* this_Tf) {
   if (!this_Tf) return;
@@ -50,3 +81,7 @@ void MyGroundLine::DropDown(ph::Node* this_Tf, ph::Vector3 dropPos) {
   }
 }
 
+PH_COMPONENT(MyGroundLine) {
+  Field("GroundLine", &MyGroundLine::GroundLine);
+  Field("inGroundMoveUp", &MyGroundLine::inGroundMoveUp);
+}
