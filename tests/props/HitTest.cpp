@@ -251,6 +251,27 @@ TEST_F(Cooking, TwoTomatoesMakeSauceAndComeBack) {
   EXPECT_NEAR(a->GetNode()->Position().x, -3, 1e-3f);
 }
 
+TEST_F(Cooking, ADishCookedOntoFoodInAHandStaysInTheHand) {
+  Character* kid = Kid("kid", {0, -1, 0});
+  Food* held = MakeFood("held", FoodEnum::tomato, {5, -2, 0});
+  Food* dropped = MakeFood("dropped", FoodEnum::tomato, {-3, -2, 0});
+  world->Step();
+  ph::Node* arm = kid->GetNode()->Find("LArm");
+  CharacterHand* hand = arm->GetComponent<CharacterHand>();
+  HitSth::Instances()->_HitHand(arm, held->GetNode(), 0.6f);
+  world->StepSeconds(0.5);
+  ASSERT_TRUE(hand->isHold);
+  dropped->GetNode()->SetPosition(held->GetNode()->Position());
+  ASSERT_TRUE(HitSth::Instances()->_CompoundFood(dropped->This_Coll(), {1, 1, 1}, dropped->compoundTarget, nullptr));
+  world->StepSeconds(0.5);
+  ph::Node* sauce = Dish("tomatoSauce");
+  ASSERT_TRUE(sauce);
+  EXPECT_EQ(sauce->Parent(), arm);
+  EXPECT_EQ(arm->GetComponent<MyTitle>()->itemCount, 1);
+  EXPECT_TRUE(hand->isHold);
+  EXPECT_EQ(held->GetNode()->Parent(), room.Get());  // back where it started
+}
+
 TEST_F(Cooking, NoRecipeNoPartnerOrAPartnerThatMayNotCook) {
   Food* tomato = MakeFood("tomato", FoodEnum::tomato, {-3, -2, 0});
   Food* apple = MakeFood("apple", FoodEnum::apple, {2, -1, 0});

@@ -13,6 +13,13 @@ class Kitchen : public Room {
  protected:
   Kitchen() : Room(RoomKind::Kitchen) {}
   ph::Node* Find(const char* name) const { return FindHelper::FindChild(room.Get(), name); }
+  // Finger 0 from `from` to `to` (world, a few frames), then lifted.
+  void Drag(ph::Vector3 from, ph::Vector3 to, int frames = 6) {
+    Finger(0, ph::TouchPhase::Began, from);
+    for (int i = 1; i <= frames; ++i)
+      Finger(0, ph::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+    Finger(0, ph::TouchPhase::Ended, to);
+  }
 };
 
 TEST_F(Kitchen, IsFurnishedAsTheRoomsContentSays) {
@@ -26,6 +33,95 @@ TEST_F(Kitchen, IsFurnishedAsTheRoomsContentSays) {
   EXPECT_TRUE(Find("Kid")->GetComponent<Character>());
   EXPECT_TRUE(hub->myFood.Get(FoodEnum::tomatoSauce));
 }
+
+// Each kitchen recipe made from the props' start places: the dish where the partner lay (and counted
+// there), both ingredients back at their start places, every slot's count true.
+struct Recipe {
+  const char* dropped;  // under Kitchen
+  const char* partner;
+  FoodEnum dish;
+};
+
+class KitchenRecipes : public Kitchen, public ::testing::WithParamInterface<Recipe> {
+ protected:
+  // Props and slots counted as the monkey counts them.
+  void ExpectSlotCountsTrue() {
+    world->ForEachNode(
+        [&](ph::Node* n) {
+          for (MyTitle* slot : n->GetComponents<MyTitle>()) {
+            if (dynamic_cast<Trash*>(slot)) continue;
+            int props = 0;
+            for (int i = 0; i < n->ChildCount(); ++i)
+              if (n->GetChild(i)->ActiveSelf() && n->GetChild(i)->GetComponent<Goods>()) ++props;
+            EXPECT_EQ(slot->itemCount, props) << n->Path();
+          }
+          return true;
+        },
+        false);
+  }
+};
+
+TEST_P(KitchenRecipes, TheDishTakesThePartnersPlaceAndBothComeBack) {
+  const Recipe& r = GetParam();
+  ph::Node* kitchen = Find("Kitchen");
+  ph::Node* dropped = kitchen->Find(r.dropped);
+  ph::Node* partner = kitchen->Find(r.partner);
+  ASSERT_TRUE(dropped && partner);
+  ph::Node* droppedStart = dropped->Parent();
+  ph::Node* partnerStart = partner->Parent();
+  ph::Vector3 droppedAt = dropped->Position(), partnerAt = partner->Position();
+  // Both on screen and away from the edges that scroll the room.
+  ph::Vector3 cam = camera->Position();
+  camera->SetPosition({(droppedAt.x + partnerAt.x) / 2, cam.y, cam.z});
+
+  Drag(droppedAt, partnerAt);
+  world->StepSeconds(3);
+
+  ph::Node* dish = nullptr;
+  world->ForEachNode(
+      [&](ph::Node* n) {
+        FoodTitle* t = n->GetComponent<FoodTitle>();
+        return t && t->foodType == r.dish ? (dish = n, false) : true;
+      },
+      false);
+  ASSERT_TRUE(dish) << EnumName(r.dish);
+  EXPECT_EQ(dish->Parent(), partnerStart);
+  EXPECT_NEAR(dish->Position().x, partnerAt.x, 1e-3f);
+  EXPECT_NEAR(dish->Position().y, partnerAt.y, 1e-3f);
+  MyTitle* partnerSlot = partnerStart->GetComponent<MyTitle>();
+  EXPECT_EQ(partnerSlot->itemCount, 1);
+  EXPECT_EQ(dropped->Parent(), droppedStart);
+  // The dish has the partner's slot: the partner lies loose at its start place, in no other slot.
+  EXPECT_EQ(partner->Parent(), room.Get());
+  EXPECT_EQ(droppedStart->GetComponent<MyTitle>()->itemCount, 1);
+  for (auto [node, at] : {std::pair{dropped, droppedAt}, {partner, partnerAt}}) {
+    EXPECT_NEAR(node->Position().x, at.x, 1e-3f) << node->Path();
+    EXPECT_NEAR(node->Position().y, at.y, 1e-3f) << node->Path();
+    EXPECT_NEAR(node->LocalScale().x, 1, 1e-4f) << node->Path();
+    EXPECT_TRUE(node->GetComponent<Goods>()->This_Coll()->Enabled()) << node->Path();
+  }
+  ExpectSlotCountsTrue();
+
+  // The dish can be taken away; the partner lies where it started, free to be taken too.
+  Drag(dish->Position(), {dish->Position().x, -3.2f, 0});  // down to the floor in front
+  world->StepSeconds(2);
+  EXPECT_NE(dish->Parent(), partnerStart);
+  EXPECT_EQ(partnerSlot->itemCount, 0);
+  ExpectSlotCountsTrue();
+}
+
+std::string RecipeName(const ::testing::TestParamInfo<Recipe>& info) {
+  static const char* const names[] = {"EggOnBread", "TomatoOnEgg", "BowlTomatoOnBoardTomato", "BoardTomatoOnBowlTomato"};
+  return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kitchen, KitchenRecipes,
+    ::testing::Values(Recipe{"Shelf/LowerBoard/EggCup/Egg", "Counter/CounterTop/BreadBasket/Bread", FoodEnum::eggsToast},
+                      Recipe{"Shelf/UpperBoard/TomatoBowl/Tomato", "Shelf/LowerBoard/EggCup/Egg", FoodEnum::tomatoOmelette},
+                      Recipe{"Shelf/UpperBoard/TomatoBowl/Tomato", "Table/TableTop/CuttingBoard/Tomato", FoodEnum::tomatoSauce},
+                      Recipe{"Table/TableTop/CuttingBoard/Tomato", "Shelf/UpperBoard/TomatoBowl/Tomato", FoodEnum::tomatoSauce}),
+    RecipeName);
 
 }  // namespace
 }  // namespace placetest
