@@ -55,17 +55,36 @@ void SetZPos::SetPos(ph::Node* node) {
 
 void DragToCreateSth::Start() { MyOnTouchDown.AddListener(this, &DragToCreateSth::Create); }
 
+namespace {
+
+// Raises a new prop's touch-down list in the start phase, right after the prop's own Start has added
+// the listeners that perform its grab (it was enabled after them, so it starts after them).
+class GrabWhenStarted : public ph::Component {
+ public:
+  ph::Ref<TouchItem> prop;
+
+ protected:
+  void Start() override {
+    if (TouchItem* p = prop.Get(); p && p->touchOn) p->MyOnTouchDown.Invoke();
+    ph::Destroy(this);
+  }
+};
+
+}  // namespace
+
 void DragToCreateSth::Create() {
   if (!toCreate_Obj) return;
-  ph::Node* made = GameObjectPool::Instances()->CreateObject(toCreate_Obj->Name(), toCreate_Obj, startTouchPos,
-                                                             ph::Quaternion::identity(), placement::ActiveRoot());
+  GameObjectPool* pool = GameObjectPool::Instances();
+  bool reused = pool->FindUsable(toCreate_Obj->Name()) != nullptr;  // a pooled prop has started before
+  ph::Node* made = pool->CreateObject(toCreate_Obj->Name(), toCreate_Obj, startTouchPos, ph::Quaternion::identity(),
+                                      placement::ActiveRoot());
   if (!made) return;
   created_ = made;
   TouchItem* prop = made->GetComponent<TouchItem>();
   if (Goods* g = made->GetComponent<Goods>()) g->SetThisSortingOrder(MyConst::DragAddSorting);
   if (DragMoveCam* cam = made->GetComponent<DragMoveCam>()) cam->canMove = true;
   if (!prop) return;
-  prop->MyOnTouchDown.Invoke();
+  if (reused) prop->MyOnTouchDown.Invoke();
   // The finger now carries the new prop; the dispenser stays where it is.
   prop->FingerID = FingerID;
   prop->startTouchPos = startTouchPos;
@@ -74,6 +93,8 @@ void DragToCreateSth::Create() {
   prop->touchOn = true;
   FingerID = -1;
   touchOn = false;
+  // A prop made just now has no listeners before its Start: its grab waits for it.
+  if (!reused) made->AddComponent<GrabWhenStarted>()->prop = prop;
 }
 
 // ---- ClickToCreateEffect ----

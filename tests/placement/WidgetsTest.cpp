@@ -21,7 +21,7 @@ TEST_F(Widgets, ADispenserHandsItsFingerToTheNewProp) {
   ph::ContentError error;
   ph::TemplatePtr cookie = ph::Content::LoadTemplateText(
       R"({"name": "Cookie", "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 20]}},
-                                           {"type": "TestProp"}]})",
+                                           {"type": "SpriteRenderer"}, {"type": "TestProp"}]})",
       "Cookie.template.json", &error);
   ASSERT_TRUE(cookie) << error.Message();
   ph::Node* jar = ph::Node::Create("CookieJar", room.Get());
@@ -31,21 +31,32 @@ TEST_F(Widgets, ADispenserHandsItsFingerToTheNewProp) {
   dispenser->toCreate_Obj = cookie;
   world->Step();
 
-  FingerScreen(0, TouchPhase::Began, ScreenOf({-3, 0, 0}));
-  ASSERT_EQ(room->Find("Cookie(Clone)") != nullptr, true);
+  // The first cookie is made new, the second comes from the pool: both are grabbed as usual.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "made new" : "from the pool");
+    FingerScreen(0, TouchPhase::Began, ScreenOf({-3, 0, 0}));
+    ASSERT_TRUE(room->Find("Cookie(Clone)"));
+    TestProp* made = room->Find("Cookie(Clone)")->GetComponent<TestProp>();
+    EXPECT_EQ(made->FingerID, 0);
+    EXPECT_TRUE(made->touchOn);
+    EXPECT_TRUE(made->canMove);
+    EXPECT_EQ(dispenser->FingerID, -1);
+    EXPECT_EQ(FingerCount(), 1);
+    FingerScreen(0, TouchPhase::Moved, ScreenOf({-2.5f, 0.5f, 0}));
+    EXPECT_EQ(made->downs, round + 1);  // its own touch-down listener ran once
+    EXPECT_EQ(made->ThisSortingOrder(), 500);
+    EXPECT_FLOAT_EQ(made->GetNode()->Position().z, -10);
+    if (round == 1) break;
+    FingerScreen(0, TouchPhase::Ended, ScreenOf({-2.5f, 0.5f, 0}));
+    made->GetNode()->SetActive(false);  // eaten: back to the pool
+  }
   TestProp* made = room->Find("Cookie(Clone)")->GetComponent<TestProp>();
-  EXPECT_EQ(made->FingerID, 0);
-  EXPECT_TRUE(made->touchOn);
-  EXPECT_TRUE(made->canMove);
-  EXPECT_EQ(made->ThisSortingOrder(), 0);  // a plain prop without renderer keeps none
-  EXPECT_EQ(dispenser->FingerID, -1);
-  EXPECT_EQ(FingerCount(), 1);
   FingerScreen(0, TouchPhase::Moved, ScreenOf({1, 1, 0}));
   FingerScreen(0, TouchPhase::Moved, ScreenOf({2, 1, 0}));
   EXPECT_NEAR(made->GetNode()->Position().x, 2, 1e-4f);
   EXPECT_EQ(jar->Position(), (ph::Vector3{-3, 0, 0}));
   FingerScreen(0, TouchPhase::Ended, ScreenOf({2, 1, 0}));
-  EXPECT_EQ(made->ups, 1);
+  EXPECT_EQ(made->ups, 2);
   EXPECT_EQ(FingerCount(), 0);
   world->StepSeconds(2);
   EXPECT_NEAR(made->GetNode()->Position().y, MyGroundLine::Instances()->PointFromGround({2, 0, 0}), 1e-4f);
