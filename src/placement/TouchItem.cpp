@@ -23,7 +23,10 @@ void TouchItem::OnDisable() {
   // An item switched off while held would otherwise keep its finger counted for the rest of the run
   // (the ending touch no longer finds it), which keeps the tray's scroll view off.
   if (FingerID != -1) {
-    if (!releasing_) frame->fingerCount -= 1;  // a release under way has counted it already
+    if (!releasing_) {  // a release under way has counted it already and raises its touch-up
+      frame->fingerCount -= 1;
+      frame->owedRelease_.emplace_back(this);
+    }
     FingerID = -1;
     touchOn = false;
   }
@@ -47,6 +50,11 @@ ph::Vector3 TouchFrame::TouchWorld(ph::Vector2 screen, float z) {
 }
 
 void TouchFrame::Update() {
+  if (uint64_t resets = ph::Input::ResetCount(); resets != inputResets_) {
+    inputResets_ = resets;
+    ReleaseAllHeld();
+  }
+  if (!owedRelease_.empty()) FinishReleases();
   const std::vector<ph::Touch>& touches = ph::Input::Touches();
   if (touches.empty()) return;
 
@@ -101,20 +109,46 @@ void TouchFrame::Ended(const ph::Touch& t) {
   for (size_t i = 0; i < touchItems.size(); ++i) {
     TouchItem* item = touchItems[i].Get();
     if (!item || item->FingerID != t.fingerId || item->hitUI) continue;
-    fingerCount -= 1;
-    item->releasing_ = true;
-    ph::Vector2 a{item->startTouchPos.x, item->startTouchPos.y}, b{item->touchPos.x, item->touchPos.y};
-    ph::Ref<TouchItem> keep(item);
-    if ((a - b).SqrMagnitude() < 1e-10f) item->MyOnTouchClick.Invoke();
-    if ((item = keep.Get()) != nullptr) {
-      item->releasing_ = false;
-      item->touchOn = false;
-      item->FingerID = -1;
-      item->MyOnTouchUp.Invoke();
-    }
+    Release(item, true);
     break;
   }
   MoveCam::Instances()->TouchUp(t);
+}
+
+void TouchFrame::Release(TouchItem* item, bool mayClick) {
+  fingerCount -= 1;
+  item->releasing_ = true;
+  ph::Vector2 a{item->startTouchPos.x, item->startTouchPos.y}, b{item->touchPos.x, item->touchPos.y};
+  ph::Ref<TouchItem> keep(item);
+  if (mayClick && (a - b).SqrMagnitude() < 1e-10f) item->MyOnTouchClick.Invoke();
+  if ((item = keep.Get()) != nullptr) {
+    item->releasing_ = false;
+    item->touchOn = false;
+    item->FingerID = -1;
+    item->MyOnTouchUp.Invoke();
+  }
+}
+
+void TouchFrame::ReleaseAllHeld() {
+  held_.clear();
+  for (auto& ref : touchItems)
+    if (TouchItem* item = ref.Get(); item && item->FingerID != -1) held_.push_back(ref);
+  for (auto& ref : held_)
+    if (TouchItem* item = ref.Get(); item && item->FingerID != -1) Release(item, false);
+}
+
+void TouchFrame::FinishReleases() {
+  std::vector<ph::Ref<TouchItem>> owed;
+  owed.swap(owedRelease_);
+  for (auto& ref : owed) {
+    TouchItem* item = ref.Get();
+    if (!item || item->touchOn) continue;  // gone, or taken by a finger again (a pooled prop handed out)
+    if (!item->IsActiveAndEnabled()) {
+      owedRelease_.push_back(ref);  // still switched off
+      continue;
+    }
+    item->MyOnTouchUp.Invoke();
+  }
 }
 
 PH_COMPONENT(TouchItem) {

@@ -36,7 +36,8 @@ class TouchItem : public ph::Component {
 
  protected:
   void OnEnable() override;
-  // Leaves the touch list; a held item lets its finger go (no events), so fingerCount stays true.
+  // Leaves the touch list; a held item lets its finger go, so fingerCount stays true, and gets its
+  // touch-up once it is active again (a room switched off under a finger: the drop comes back with it).
   void OnDisable() override;
 
  private:
@@ -58,7 +59,16 @@ class TouchFrame : public MonoSingleton<TouchFrame> {
   void Update() override;
 
  private:
+  friend class TouchItem;
   void Began(const ph::Touch& t);
   void Ended(const ph::Touch& t);
+  // The finger lets the item go: click (when asked and the finger did not move), then touch-up.
+  void Release(TouchItem* item, bool mayClick);
+  // Input was reset (focus lost): its fingers are gone, so every held item is let go, without a click.
+  void ReleaseAllHeld();
+  // Touch-ups owed to items switched off while held, raised once they are active again.
+  void FinishReleases();
   std::vector<ph::Ref<TouchItem>> held_;  // scratch, kept to avoid allocations
+  std::vector<ph::Ref<TouchItem>> owedRelease_;
+  uint64_t inputResets_ = ph::Input::ResetCount();
 };

@@ -122,6 +122,49 @@ TEST_F(Touches, AnItemSwitchedOffWhileHeldLetsItsFingerGo) {
   EXPECT_EQ(FingerCount(), 0);
 }
 
+TEST_F(Touches, ARoomSwitchedOffUnderAFingerDropsTheItemWhenShownAgain) {
+  TestProp* prop = Prop("pear", {0, 0, 0});
+  world->Step();
+  FingerScreen(0, TouchPhase::Began, ScreenOf({0, 0, 0}));
+  FingerScreen(0, TouchPhase::Moved, ScreenOf({2, 1, 0}));
+  room->SetActive(false);  // another finger tapped a room sign
+  FingerScreen(0, TouchPhase::Ended, ScreenOf({2, 1, 0}));
+  world->StepSeconds(1);
+  EXPECT_EQ(prop->ups, 0);
+  room->SetActive(true);
+  world->StepSeconds(2);
+  EXPECT_EQ(prop->ups, 1);
+  EXPECT_EQ(prop->clicks, 0);
+  EXPECT_EQ(FingerCount(), 0);
+  EXPECT_EQ(prop->ThisSortingOrder(), 0);
+  float ground = MyGroundLine::Instances()->PointFromGround({2, 0, 0});
+  EXPECT_NEAR(prop->GetNode()->Position().y, ground, 1e-4f);
+  EXPECT_NEAR(prop->GetNode()->Position().z, ground, 1e-4f);
+}
+
+TEST_F(Touches, AnInputResetLetsEveryHeldItemGoWithoutAClick) {
+  TestProp* still = Prop("still", {0, 0, 0});
+  TestProp* moved = Prop("moved", {3, 0, 0});
+  world->Step();
+  FingerScreen(0, TouchPhase::Began, ScreenOf({0, 0, 0}));
+  FingerScreen(1, TouchPhase::Began, ScreenOf({3, 0, 0}));
+  FingerScreen(1, TouchPhase::Moved, ScreenOf({3, 1, 0}));
+  ph::Input::Reset();  // the window lost focus
+  world->Step();
+  EXPECT_EQ(FingerCount(), 0);
+  for (TestProp* p : {still, moved}) {
+    EXPECT_EQ(p->FingerID, -1) << p->GetNode()->Name();
+    EXPECT_FALSE(p->touchOn);
+    EXPECT_EQ(p->ups, 1);
+    EXPECT_EQ(p->clicks, 0);
+  }
+  world->StepSeconds(2);
+  // A new finger takes it as usual.
+  FingerScreen(0, TouchPhase::Began, ScreenOf(still->GetNode()->Position()));
+  EXPECT_EQ(still->FingerID, 0);
+  EXPECT_EQ(FingerCount(), 1);
+}
+
 TEST_F(Touches, ACancelledTouchKeepsItsItem) {
   TestProp* prop = Prop("cheese", {0, 0, 0});
   world->Step();

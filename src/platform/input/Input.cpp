@@ -356,8 +356,15 @@ void Input::InjectMouseButton(int button, bool down, Vector2 position) {
 void Input::InjectMouseScroll(Vector2 delta) { Enqueue(Queued::MouseScroll, delta); }
 void Input::InjectKey(KeyCode key, bool down) { Enqueue(Queued::Key, {}, 0, TouchPhase::Began, down, key); }
 
+namespace {
+uint64_t resetCount = 0;
+}  // namespace
+
 void Input::Reset() {
   ClearState(S());
+  ++resetCount;
 }
+
+uint64_t Input::ResetCount() { return resetCount; }
 
 }  // namespace ph

@@ -89,6 +89,8 @@ struct Input {
   static void InjectKey(KeyCode key, bool down);
   // Forgets every finger, button and key, and what is queued (focus lost, tests).
   static void Reset();
+  // How many times Reset ran: code that keeps fingers across frames sees its fingers are gone.
+  static uint64_t ResetCount();
 };
 
 }  // namespace ph
