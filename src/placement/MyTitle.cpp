@@ -108,6 +108,13 @@ void Vessel::HitSth_Drag() {
   }
 }
 
+void Vessel::OnDisable() {
+  if (!counting) return;
+  counting = false;
+  leftTime = 0;
+  EndHitSth_Drag();
+}
+
 ph::Routine Vessel::HoverCountdown() {
   // Every hover frame puts leftTime back to 0.5, so this ends 0.5 s after the last one.
   while (true) {
@@ -128,23 +135,45 @@ ph::Node* Trash::Lid() {
   return gaizi.Get();
 }
 
+void Trash::MoveLid(float y, float delay) {
+  ph::Node* lid = Lid();
+  if (!lid) return;
+  lidTween_.Kill();
+  lidTarget_ = y;
+  lidTween_ = ph::Tweens::LocalMoveY(lid, y, 0.2f).SetDelay(delay);
+}
+
 void Trash::HitSth_Drag() {
   Vessel::HitSth_Drag();
-  if (ph::Node* lid = Lid(); lid && lid->LocalPosition().y != 0.3f) ph::Tweens::LocalMoveY(lid, 0.3f, 0.2f);
+  if (ph::Node* lid = Lid(); lid && lid->LocalPosition().y != 0.3f) {
+    if (!lidTween_.IsActive() || lidTarget_ != 0.3f) MoveLid(0.3f, 0);  // one opening, not one per frame
+  }
 }
 
 void Trash::EndHitSth_Drag() {
-  if (ph::Node* lid = gaizi.Get(); lid && lid->LocalPosition().y == 0.3f) ph::Tweens::LocalMoveY(lid, 0.0f, 0.2f);
+  if (ph::Node* lid = gaizi.Get(); lid && lid->LocalPosition().y == 0.3f) MoveLid(0, 0);
+}
+
+void Trash::OnDisable() {
+  Vessel::OnDisable();
+  lidTween_.Kill();
+  if (ph::Node* lid = gaizi.Get()) {
+    ph::Vector3 p = lid->LocalPosition();
+    lid->SetLocalPosition({p.x, 0, p.z});
+  }
 }
 
 void Trash::TakeOut(ph::Node*) {}
 
 void Trash::InVessel(ph::Node* tran, ph::Vector3) {
   Goods* item = tran->GetComponent<Goods>();
-  tran->SetParent(GetNode(), true);
+  // Its bottom point, looked up before the item becomes a child too; without one, the bin itself.
   ph::Node* bottom = GetNode()->ChildCount() > 0 ? GetNode()->GetChild(0) : GetNode();
-  ph::Tween ty = ph::Tweens::MoveY(tran, bottom->Position().y, 0.5f);
-  ph::Tween tx = ph::Tweens::MoveX(tran, bottom->Position().x, 0.3f);
+  if (bottom == tran) bottom = GetNode();  // a bin taking back what it already held
+  ph::Vector3 target = bottom->Position();
+  tran->SetParent(GetNode(), true);
+  ph::Tween ty = ph::Tweens::MoveY(tran, target.y, 0.5f);
+  ph::Tween tx = ph::Tweens::MoveX(tran, target.x, 0.3f);
   if (item) {
     item->moveY_Tween = ty;
     item->moveX_Tween = tx;
@@ -158,8 +187,7 @@ void Trash::InVessel(ph::Node* tran, ph::Vector3) {
       g->moveY_Tween.Kill();
       g->moveX_Tween.Kill();
     }
-    if (Trash* bin = self.Get())
-      if (ph::Node* lid = bin->Lid()) ph::Tweens::LocalMoveY(lid, 0.0f, 0.2f).SetDelay(0.5f);
+    if (Trash* bin = self.Get()) bin->MoveLid(0, 0.5f);
     if (g) g->OnInTrash.Invoke();
   });
 }

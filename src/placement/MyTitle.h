@@ -13,6 +13,7 @@
 #include "platform/core/Routine.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
 #include "shell/Enums.h"
 #include "shell/EventLists.h"
 
@@ -64,6 +65,8 @@ class Vessel : public MyTitle {
 
  protected:
   void Start() override {}
+  // The countdown dies with the node: a hover under way ends here, so the next one counts again.
+  void OnDisable() override;
   bool counting = false;
   float leftTime = 0;
 
@@ -81,9 +84,16 @@ class Trash : public Vessel {
   // Authoring defaults: kind trash, one x and one y point, OutCubic.
   void Reset();
 
+ protected:
+  // A bin switched off (its room left) closes its lid at once.
+  void OnDisable() override;
+
  private:
   ph::Node* Lid();
+  void MoveLid(float y, float delay);
   ph::Ref<ph::Node> gaizi;  // "Gaizi", found when first hovered
+  ph::Tween lidTween_;
+  float lidTarget_ = 0;
 };
 
 // Keeps the container below it to one item: its collider is off while it holds something.

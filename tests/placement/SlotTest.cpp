@@ -225,6 +225,40 @@ TEST_F(Slots, TheBinOpensWhileHoveredAndSwallows) {
   EXPECT_FLOAT_EQ(lid->LocalPosition().y, 0.0f);
 }
 
+TEST_F(Slots, ABinWhoseRoomIsSwitchedOffMidHoverClosesAndOpensAgain) {
+  Trash* bin = Container<Trash>("bin", {6, -1.5f, 0}, {1.5f, 1.5f}, _T::trash, {{0, -0.4f, 0}});
+  ph::Node* lid = ph::Node::Create("Gaizi", bin->GetNode());
+  for (int i = 0; i < 30; ++i) {
+    bin->HitSth_Drag();
+    world->Step();
+  }
+  ASSERT_FLOAT_EQ(lid->LocalPosition().y, 0.3f);
+  room->SetActive(false);  // during the hover countdown
+  world->StepSeconds(1);
+  room->SetActive(true);
+  world->StepSeconds(1);
+  EXPECT_FLOAT_EQ(lid->LocalPosition().y, 0.0f);
+  EXPECT_FALSE(bin->Counting());
+  // The next hover opens and closes it as before.
+  for (int i = 0; i < 30; ++i) {
+    bin->HitSth_Drag();
+    world->Step();
+  }
+  EXPECT_FLOAT_EQ(lid->LocalPosition().y, 0.3f);
+  world->StepSeconds(1);
+  EXPECT_FLOAT_EQ(lid->LocalPosition().y, 0.0f);
+}
+
+TEST_F(Slots, ABinWithoutAPointSwallowsTowardsItself) {
+  Trash* bin = Container<Trash>("bin", {6, -1.5f, 0}, {1.5f, 1.5f}, _T::trash);
+  TestProp* peel = Prop("peel", {6.5f, 1, 0});
+  world->Step();
+  bin->InVessel(peel->GetNode(), peel->GetNode()->Position());
+  world->StepSeconds(0.4);
+  EXPECT_NEAR(peel->GetNode()->Position().x, 6, 1e-4f);
+  EXPECT_LT(peel->GetNode()->Position().y, 1);
+}
+
 TEST_F(Slots, AStackTakesOneItemAtATime) {
   Vessel* v = Container("stool", {0, 0, 0}, {2, 0.4f}, _T::rock);
   v->GetNode()->AddComponent<StackGoods>();
