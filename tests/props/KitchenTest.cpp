@@ -1,9 +1,11 @@
 // The apartment's kitchen as the game's content furnishes it.
 #include "PropsTestSupport.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
+#include "platform/anim/ParticleSystem.h"
 #include "shell/FindHelper.h"
 
 namespace placetest {
@@ -32,6 +34,27 @@ TEST_F(Kitchen, IsFurnishedAsTheRoomsContentSays) {
   EXPECT_EQ(Find("CuttingBoard")->GetComponent<Vessel>()->itemCount, 1);
   EXPECT_TRUE(Find("Kid")->GetComponent<Character>());
   EXPECT_TRUE(hub->myFood.Get(FoodEnum::tomatoSauce));
+}
+
+TEST_F(Kitchen, EverySmokePuffEndsAndGoesBackToThePool) {
+  ph::Node* tomato = Find("Kitchen")->Find("Table/TableTop/CuttingBoard/Tomato");
+  ph::Node* mouth = Find("Kid")->Find("Mouth");
+  ASSERT_TRUE(tomato && mouth);
+  ph::Vector3 cam = camera->Position();
+  camera->SetPosition({(tomato->Position().x + mouth->Position().x) / 2, cam.y, cam.z});
+  auto puffs = [&](bool includeInactive) {
+    int n = 0;
+    world->ForEachNode([&](ph::Node* node) { return n += node->Name() == "Smoke_Food(Clone)", true; }, includeInactive);
+    return n;
+  };
+  for (int bite = 0; bite < 5; ++bite) {
+    Drag(tomato->Position(), mouth->Position());
+    world->StepSeconds(0.5);
+    EXPECT_EQ(puffs(false), 1) << "bite " << bite;  // the puff of this bite
+    world->StepSeconds(2.5);
+    EXPECT_EQ(puffs(false), 0) << "bite " << bite;
+  }
+  EXPECT_EQ(puffs(true), 1);  // one puff, used again each time
 }
 
 // Each kitchen recipe made from the props' start places: the dish where the partner lay (and counted
@@ -188,6 +211,26 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
   };
   int frames = MonkeyFrames();
   int grabs = 0, grabbed = 0;
+  // Live nodes besides the props (dispensed cookies may pile up): the room and the effects in flight.
+  // Every effect ends and goes back to the pool, so this stays within a few puffs of the start.
+  auto liveNodesBesideProps = [&] {
+    int n = 0;
+    world->ForEachNode([&](ph::Node* node) { return n += !node->GetComponentInParent<Goods>(), true; }, false);
+    return n;
+  };
+  const int liveAtStart = liveNodesBesideProps();
+  int liveMost = liveAtStart;
+  // Effects in flight at one time (puffs and steam; not the steam a food carries): a few, of a second or two.
+  auto liveEffects = [&] {
+    int n = 0;
+    world->ForEachNode(
+        [&](ph::Node* node) {
+          return n += node->GetComponent<ph::ParticleSystem>() && !node->GetComponentInParent<Goods>(), true;
+        },
+        false);
+    return n;
+  };
+  int effectsMost = 0;
   for (long frame = 0; frame < frames; ++frame) {
     for (int id = 0; id < 5; ++id) {
       FingerState& f = fingers[id];
@@ -218,6 +261,12 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
     world->Step();
     if (FingerCount() > before) grabbed += FingerCount() - before;
     CheckBooks(frame);
+    if (frame % 64 == 0) {
+      liveMost = std::max(liveMost, liveNodesBesideProps());
+      effectsMost = std::max(effectsMost, liveEffects());
+      ASSERT_LE(liveMost, liveAtStart + 24) << "frame " << frame;
+      ASSERT_LE(effectsMost, 8) << "frame " << frame;
+    }
     if (HasFatalFailure() || HasFailure()) return;
   }
   for (int id = 0; id < 5; ++id)
@@ -238,8 +287,9 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
   }
   int made = 0;
   world->ForEachNode([&](ph::Node* n) { return made += n->Name().find("(Clone)") != std::string::npos, true; }, true);
-  std::printf("monkey: %d frames, %d touches, %d of them took a prop, %zu props at the end, %d nodes made\n", frames,
-              grabs, grabbed, props.size(), made);
+  std::printf("monkey: %d frames, %d touches, %d of them took a prop, %zu props at the end, %d nodes made, "
+              "%d live nodes beside the props at start, %d at most, at most %d effects at once\n",
+              frames, grabs, grabbed, props.size(), made, liveAtStart, liveMost, effectsMost);
 }
 
 }  // namespace
