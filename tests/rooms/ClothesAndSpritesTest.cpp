@@ -113,8 +113,10 @@ TEST(MyAllSpriteTest, OnSpriteAndJSONPos) {
   MyAllSprite* all = MyAllSprite::Instances();
   auto* sr = ph::Node::Create("n")->AddComponent<ph::SpriteRenderer>();
   SpriteList list{NamedSprite("hat_1"), NamedSprite("dress_a"), NamedSprite("dress_b")};
-  all->OnSprite("shoe", sr, list);
-  EXPECT_EQ(sr->sprite, nullptr);
+  std::shared_ptr<ph::Sprite> worn = NamedSprite("coat_1");
+  sr->sprite = worn;
+  all->OnSprite("shoe", sr, list);  // no match: the renderer keeps what it had
+  EXPECT_EQ(sr->sprite, worn);
   all->OnSprite("dress", sr, list);
   EXPECT_EQ(sr->sprite, list[1]);
 
