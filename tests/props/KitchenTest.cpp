@@ -65,6 +65,8 @@ struct Recipe {
   FoodEnum dish;
 };
 
+void PrintTo(const Recipe& r, std::ostream* os) { *os << r.dropped << " on " << r.partner; }
+
 class KitchenRecipes : public Kitchen, public ::testing::WithParamInterface<Recipe> {
  protected:
   // Props and slots counted as the monkey counts them.
