@@ -100,6 +100,14 @@ void MoveCam::TouchUp(const ph::Touch& touch) {
   camTween = ph::Tweens::MoveX(cam, target, std::fabs(disBetweenFrame) * 0.3f);
 }
 
+void MoveCam::FingerLost() {
+  if (fingerID < 0) return;
+  ph::Touch lifted;
+  lifted.fingerId = fingerID;
+  lifted.phase = ph::TouchPhase::Ended;
+  TouchUp(lifted);
+}
+
 void MoveCam::HuiTan() {
   ph::Camera* cam = ph::Camera::Main();
   Limits lim;

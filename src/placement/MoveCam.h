@@ -25,6 +25,8 @@ class MoveCam : public MonoSingleton<MoveCam> {
   void TouchDown(const ph::Touch& touch);
   // Any ended touch; only the panning finger's matters.
   void TouchUp(const ph::Touch& touch);
+  // Input was reset: the panning finger is gone, so panning ends as if it had been lifted.
+  void FingerLost();
   // Springs the camera back inside the room when a viewport edge lies beyond a limit.
   void HuiTan();
   // One frame of panning under the panning finger. TouchFrame runs it after its own dispatch, so a

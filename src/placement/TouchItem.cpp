@@ -53,6 +53,7 @@ void TouchFrame::Update() {
   if (uint64_t resets = ph::Input::ResetCount(); resets != inputResets_) {
     inputResets_ = resets;
     ReleaseAllHeld();
+    MoveCam::Instances()->FingerLost();
   }
   if (!owedRelease_.empty()) FinishReleases();
   const std::vector<ph::Touch>& touches = ph::Input::Touches();

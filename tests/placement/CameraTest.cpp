@@ -42,6 +42,24 @@ TEST_F(Panning, TheRoomFollowsTheFingerAndGlidesOnAfterAFlick) {
   EXPECT_NEAR(CamX(), 2.6f, 1e-3f);
 }
 
+TEST_F(Panning, AnInputResetEndsThePanSoTheNextFingerOnAPropCarriesOnlyTheProp) {
+  camera->SetPosition({20 - H() - 0.2f, 0, -50});
+  Pan({-0.4f, -0.4f, -0.4f}, false);  // past the room's end, in the overscroll
+  ASSERT_GT(CamX(), 20 - H());
+  ph::Input::Reset();  // the window lost focus mid-pan
+  world->StepSeconds(0.5);
+  EXPECT_EQ(MoveCam::Instances()->fingerID, -1);
+  EXPECT_NEAR(CamX(), 20 - H(), 1e-3f);  // sprung back, as after a lift
+  // The same finger id comes back on a prop: it carries the prop, the room stays.
+  float x = CamX();
+  TestProp* prop = Prop("plum", {x, 0, 0});
+  world->Step();
+  FingerScreen(2, TouchPhase::Began, {960, 540});
+  FingerScreen(2, TouchPhase::Moved, {960 - 100, 540}, 3);
+  EXPECT_EQ(prop->FingerID, 2);
+  EXPECT_NEAR(CamX(), x, 1e-4f);
+}
+
 TEST_F(Panning, AGlideStopsAtTheRoomsEnd) {
   camera->SetPosition({20 - H() - 1.0f, 0, -50});
   Pan({-0.4f, -0.4f});  // 0.2 from the end, then a glide of 2
