@@ -139,9 +139,9 @@ void TouchFrame::ReleaseAllHeld() {
 }
 
 void TouchFrame::FinishReleases() {
-  std::vector<ph::Ref<TouchItem>> owed;
-  owed.swap(owedRelease_);
-  for (auto& ref : owed) {
+  // A touch-up may switch off another held item, which then owes one too: walk a copy.
+  owedScratch_.swap(owedRelease_);
+  for (auto& ref : owedScratch_) {
     TouchItem* item = ref.Get();
     if (!item || item->touchOn) continue;  // gone, or taken by a finger again (a pooled prop handed out)
     if (!item->IsActiveAndEnabled()) {
@@ -150,6 +150,7 @@ void TouchFrame::FinishReleases() {
     }
     item->MyOnTouchUp.Invoke();
   }
+  owedScratch_.clear();
 }
 
 PH_COMPONENT(TouchItem) {

@@ -69,6 +69,6 @@ class TouchFrame : public MonoSingleton<TouchFrame> {
   // Touch-ups owed to items switched off while held, raised once they are active again.
   void FinishReleases();
   std::vector<ph::Ref<TouchItem>> held_;  // scratch, kept to avoid allocations
-  std::vector<ph::Ref<TouchItem>> owedRelease_;
+  std::vector<ph::Ref<TouchItem>> owedRelease_, owedScratch_;
   uint64_t inputResets_ = ph::Input::ResetCount();
 };
