@@ -3,6 +3,8 @@
 // TouchFrame reads the touches once per frame (its Update). Held items follow their fingers in that
 // same update, before new touches are dispatched, so a release sees the finger's last position and the
 // order of items and dispatcher within a frame never matters. Camera panning steps last (MoveCam).
+// A finger that stops existing without lifting (input reset, the item's room switched off) still ends
+// in a touch-up, so every prop gets the drop its release gives.
 #pragma once
 
 #include <cstdint>
