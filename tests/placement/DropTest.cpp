@@ -20,6 +20,23 @@ TEST_F(Drops, TheGroundLineIsReadBetweenItsPoints) {
   EXPECT_EQ(MyGroundLine::Instances()->PointFromGround({0, 0, 0}), 0.0f);
 }
 
+TEST_F(Drops, TheLineFollowsTheRoomTheHubShows) {
+  auto line = [&](const char* name, float y) {
+    ph::Node* n = ph::Node::Create(name, room.Get());
+    ph::Node::Create("a", n)->SetPosition({-20, y, 0});
+    ph::Node::Create("b", n)->SetPosition({20, y, 0});
+    return n;
+  };
+  MyGroundLine* ground = MyGroundLine::Instances();
+  EXPECT_NEAR(ground->PointFromGround({0, 0, 0}), -2, 1e-5f);  // the room announced at start
+  hub->groundLine = line("Other room's line", -1);             // another room shown
+  EXPECT_NEAR(ground->PointFromGround({0, 0, 0}), -1, 1e-5f);
+  ground->InitGroundLine(line("Given", -0.5f));  // a line given outright stays until the hub shows another
+  EXPECT_NEAR(ground->PointFromGround({0, 0, 0}), -0.5f, 1e-5f);
+  hub->groundLine = line("Third room's line", -1.5f);
+  EXPECT_NEAR(ground->PointFromGround({0, 0, 0}), -1.5f, 1e-5f);
+}
+
 TEST_F(Drops, AFallTakesHalfTheRootOfItsHeightAndRingsAt30Percent) {
   TestProp* prop = Prop("ball", {0, 2, 0});
   prop->GetNode()->SetEulerAngles({0, 0, 40});
