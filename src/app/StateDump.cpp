@@ -116,6 +116,19 @@ json Record(const World&) {
   return r.is_discarded() ? json(nullptr) : r;
 }
 
+long CountNodes(const World& world, bool activeOnly) {
+  long n = 0;
+  world.ForEachNode(
+      [&](Node* node) {
+        n += !activeOnly || node->ActiveInHierarchy() ? 1 : 0;
+        return true;
+      },
+      true);
+  return n;
+}
+json LiveNodes(const World& world) { return CountNodes(world, false); }
+json ActiveNodes(const World& world) { return CountNodes(world, true); }
+
 struct Section {
   const char* name;
   json (*dump)(const World&);
@@ -131,6 +144,8 @@ const Section kSections[] = {
     {"slots", Slots, true},
     {"pool", Pool},
     {"record", Record},
+    {"liveNodes", LiveNodes},
+    {"activeNodes", ActiveNodes},
 };
 
 bool IsCollection(const std::string& section) {
@@ -229,16 +244,6 @@ json DumpState(const World& world) {
   json snap = json::object();
   snap["frame"] = world.FrameCount();
   for (const Section& s : kSections) snap[s.name] = s.dump(world);
-  long live = 0, active = 0;
-  world.ForEachNode(
-      [&](Node* n) {
-        ++live;
-        active += n->ActiveInHierarchy() ? 1 : 0;
-        return true;
-      },
-      true);
-  snap["liveNodes"] = live;
-  snap["activeNodes"] = active;
   return snap;
 }
 
@@ -262,6 +267,10 @@ const json* ResolveStatePath(const json& snapshot, const std::string& path, std:
   }
   const json& top = *section;
   if (!IsCollection(segs[0]) || !top.is_array() || segs.size() == 1) return Walk(&top, segs, 1, segs[0], error);
+  if (top.empty()) {
+    error = "no entry of " + segs[0] + " matches \"" + segs[1] + "\" (there are none)";
+    return nullptr;
+  }
   // The selector runs up to the last segment that names a field of the section's entries.
   size_t field = 0;
   for (size_t i = segs.size() - 1; i >= 2 && field == 0; --i)

@@ -3,26 +3,28 @@
 //   {"frame": 1200,                         frames stepped so far
 //    "room": "Apartment",                   the room shown (MyGlobal), null outside "Main"
 //    "backStack": ["Apartment"],            rooms to go back to, oldest first (DontDestory)
-//    "camera": {"x": 0, "y": 0, "z": -10},  world position of the main camera, null without one
+//    "camera": {"x": 0, "y": 0, "z": -20},  world position of the main camera, null without one
 //    "fingerCount": 0,                      fingers holding an item (TouchFrame), 0 without one
 //    "items": [                             every TouchItem (props, food, characters), active or not
 //      {"path": "Apartment/Kitchen/Table/TableTop/Plate/Tomato",   node path now
 //       "name": "Tomato", "type": "Food",                          node name, component type
-//       "start": "Apartment/.../CuttingBoard",                     Goods: the parent it started under
-//       "slot": "Apartment/.../Plate",                             the slot it lies in, null when loose
+//       "start": "Apartment/.../TomatoBowl",  Goods: the parent it started under (null otherwise)
+//       "slot": "Apartment/.../Plate",        the MyTitle of its parent, null when it lies loose
 //       "position": {"x": .., "y": .., "z": ..},                   world position
 //       "scale": {"x": .., "y": .., "z": ..},                      local scale
-//       "sortingOrder": 1000, "active": true}],                    Goods only / in the hierarchy
+//       "sortingOrder": 0,                    Goods: its sorting group's or sprite's order (null otherwise)
+//       "active": true}],                     active in the hierarchy
 //    "slots": [                             every MyTitle (containers, shelves, hands, heads, mouths, bins)
 //      {"path": "...", "name": "Plate", "kind": "food", "itemCount": 1, "maxCount": -1,
-//       "active": true, "children": ["<item path>", ...]}],        props lying in it, in order
-//    "pool": {"EggsToast": {"total": 1, "active": 1}},             GameObjectPool by key
-//    "liveNodes": 2345, "activeNodes": 1234,                      nodes of the loaded scenes
-//    "record": {...}}                       the saved record as stored (SaveReadInfo), null when not read
+//       "active": true, "children": ["<item path>", ...]}],        touchable children, in order
+//    "pool": {"eggsToast": {"total": 1, "active": 1}},             GameObjectPool nodes by key
+//    "record": {...},                       the live saved record in its stored form (SaveReadInfo),
+//                                           null before it is read
+//    "liveNodes": 2345, "activeNodes": 1234}                       nodes of the loaded scenes
 //
-// Sections are listed once in StateDump.cpp; a new one (characters, lights, ...) is a function there.
-// "items", "slots" and other sections that list entries with a "path" are collections: paths into the
-// snapshot pick one entry by selector (see ResolveStatePath).
+// Sections are listed once, in the table of StateDump.cpp; a new one (characters, lights, ...) is a
+// function there. A section marked as a collection ("items", "slots") is a list of entries with a
+// "path", and paths into the snapshot pick one entry of it by selector (see ResolveStatePath).
 #pragma once
 
 #include <nlohmann/json.hpp>
