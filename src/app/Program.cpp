@@ -171,8 +171,8 @@ int Run(const Options& o) {
       if (headless && System::QuitRequested()) break;
     }
     if (replay && opened && !expectFailed)
-      for (const std::string& m : UncheckedAfter(*replay, stepped, o.replay)) {
-        std::fprintf(stderr, "playhouse: expectation failed: %s\n", m.c_str());
+      for (const std::string& m : UnplayedAfter(*replay, stepped, o.replay)) {
+        std::fprintf(stderr, "playhouse: replay not played to its end: %s\n", m.c_str());
         expectFailed = true;
       }
     if (expectFailed) code = 1;

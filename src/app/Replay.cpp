@@ -252,12 +252,15 @@ std::vector<std::string> CheckFrame(const Replay& replay, long frame, const nloh
   return failures;
 }
 
-std::vector<std::string> UncheckedAfter(const Replay& replay, long lastFrame, const std::string& source) {
+std::vector<std::string> UnplayedAfter(const Replay& replay, long lastFrame, const std::string& source) {
   std::vector<std::string> out;
-  for (const ReplayEvent& e : replay.events)
-    if (e.kind == ReplayEvent::Kind::Expect && e.frame > lastFrame)
-      out.push_back(source + ":" + std::to_string(e.line) + ": frame " + std::to_string(e.frame) +
-                    ": never checked, the run ended at frame " + std::to_string(lastFrame));
+  std::string end = ", the run ended at frame " + std::to_string(lastFrame);
+  for (const ReplayEvent& e : replay.events) {
+    if (e.frame <= lastFrame) continue;
+    std::string at = source + ":" + std::to_string(e.line) + ": frame " + std::to_string(e.frame) + ": ";
+    if (e.kind == ReplayEvent::Kind::Expect) out.push_back(at + "never checked" + end);
+    if (e.kind == ReplayEvent::Kind::Screenshot) out.push_back(at + "screenshot \"" + e.name + "\" never taken" + end);
+  }
   return out;
 }
 

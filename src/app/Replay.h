@@ -59,7 +59,8 @@ std::vector<std::string> PlayFrame(const Replay& replay, long frame, int screenW
 std::vector<std::string> CheckFrame(const Replay& replay, long frame, const nlohmann::json& snapshot,
                                     const std::string& source);
 bool HasExpectations(const Replay& replay, long frame);
-// Messages for expectations after `lastFrame`, which a run that ended there never checked.
-std::vector<std::string> UncheckedAfter(const Replay& replay, long lastFrame, const std::string& source);
+// Messages for the expectations and screenshots after `lastFrame`, which a run that ended there never
+// reached: a replay that did not play to its end has not shown what it was written for.
+std::vector<std::string> UnplayedAfter(const Replay& replay, long lastFrame, const std::string& source);
 
 }  // namespace ph::app

@@ -112,7 +112,8 @@ TEST(ReplayExpect, FailuresNameTheLineTheValueAndWhatWasExpected) {
   {"frame": 9, "expect": {"room": "Apartment", "camera/x": {"value": 9, "tol": 0.5}}},
   {"frame": 9,
    "expect": {"items/Tomato@TomatoBowl/slot": "CuttingBoard", "slots/Plate/itemCount": 1}},
-  {"frame": 30, "expect": {"room": "Apartment"}}
+  {"frame": 30, "expect": {"room": "Apartment"}},
+  {"frame": 31, "screenshot": "late"}
  ]})",
                                 err);
   ASSERT_TRUE(r) << err;
@@ -124,9 +125,10 @@ TEST(ReplayExpect, FailuresNameTheLineTheValueAndWhatWasExpected) {
   EXPECT_EQ(failures[1],
             "k.json:5: frame 9: items/Tomato@TomatoBowl/slot is \"Apartment/Kitchen/Table/TableTop/Plate\", "
             "expected \"CuttingBoard\"");
-  auto unchecked = ph::app::UncheckedAfter(*r, 20, "k.json");
-  ASSERT_EQ(unchecked.size(), 1u);
-  EXPECT_EQ(unchecked[0], "k.json:7: frame 30: never checked, the run ended at frame 20");
+  auto unplayed = ph::app::UnplayedAfter(*r, 20, "k.json");
+  ASSERT_EQ(unplayed.size(), 2u);
+  EXPECT_EQ(unplayed[0], "k.json:7: frame 30: never checked, the run ended at frame 20");
+  EXPECT_EQ(unplayed[1], "k.json:8: frame 31: screenshot \"late\" never taken, the run ended at frame 20");
 
   const char* bad[] = {
       R"({"events": [{"frame": 1, "expect": {}}]})",
