@@ -156,12 +156,15 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
       ev.x = e["x"].get<float>();
       ev.y = e["y"].get<float>();
       if (ev.x < 0 || ev.x > 1 || ev.y < 0 || ev.y > 1) return fail("\"x\" and \"y\" must lie in 0..1");
+      // value() throws on a wrong type: a malformed file must be refused, not crash the run.
+      if (e.contains("finger") && !e["finger"].is_number_integer()) return fail("\"finger\" must be 0..9");
       ev.finger = e.value("finger", 0);
       if (ev.finger < 0 || ev.finger > 9) return fail("\"finger\" must be 0..9");
     } else if (e.contains("key")) {
       ev.kind = ReplayEvent::Kind::Key;
       if (!e["key"].is_string() || !Keys().count(e["key"].get<std::string>())) return fail("unknown \"key\"");
       ev.key = Keys().at(e["key"].get<std::string>());
+      if (e.contains("down") && !e["down"].is_boolean()) return fail("\"down\" must be true or false");
       ev.down = e.value("down", true);
     } else if (e.contains("screenshot")) {
       ev.kind = ReplayEvent::Kind::Screenshot;
