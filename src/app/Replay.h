@@ -55,7 +55,7 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error);
 std::vector<std::string> PlayFrame(const Replay& replay, long frame, int screenWidth, int screenHeight);
 
 // The expectations of `frame` checked against a snapshot: one message per failure, each
-// "LINE: PATH is ACTUAL, expected EXPECTED" (or why the path does not resolve). `source` prefixes them.
+// "SOURCE:LINE: frame N: PATH is ACTUAL, expected EXPECTED", or why the path does not resolve.
 std::vector<std::string> CheckFrame(const Replay& replay, long frame, const nlohmann::json& snapshot,
                                     const std::string& source);
 bool HasExpectations(const Replay& replay, long frame);
