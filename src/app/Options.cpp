@@ -22,8 +22,10 @@ const char* HelpText() {
          "  --headless           run without a window or sound (offscreen rendering)\n"
          "  --screen WxH         headless screen size in pixels (default 1280x720)\n"
          "  --frames N           headless: stop after N frames\n"
-         "  --replay FILE        play the touches, keys and screenshots of a replay file (JSON)\n"
+         "  --replay FILE        play the touches, keys, screenshots and expectations of a replay file (JSON);\n"
+         "                       a failed expectation ends the run with exit 1\n"
          "  --screenshot-dir DIR where replay screenshots are written (default: screenshots)\n"
+         "  --dump-state FILE    write a JSON snapshot of the game (rooms, props, slots, record) at the end\n"
          "  --seed N             seed of the random generator (replays are exact with a seed)\n"
          "  --data-dir DIR       folder of the saved data and logs\n"
          "                       (default: $XDG_DATA_HOME/playhouse or ~/.local/share/playhouse)\n"
@@ -90,6 +92,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (!need(i, "--replay", o.replay)) return std::nullopt;
     } else if (a == "--screenshot-dir") {
       if (!need(i, "--screenshot-dir", o.screenshotDir)) return std::nullopt;
+    } else if (a == "--dump-state") {
+      if (!need(i, "--dump-state", o.dumpState)) return std::nullopt;
     } else if (a == "--data-dir") {
       if (!need(i, "--data-dir", o.dataDir)) return std::nullopt;
     } else if (a == "--scene") {

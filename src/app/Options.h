@@ -15,6 +15,7 @@ struct Options {
   long frames = -1;  // headless: stop after this many frames (-1: when the replay ends, or 600)
   std::string replay;
   std::string screenshotDir;
+  std::string dumpState;  // where the state snapshot is written at the end of the run
   bool seedSet = false;
   unsigned long long seed = 0;
   std::string dataDir;

@@ -14,6 +14,7 @@
 #include "app/SaveTools.h"
 #include "app/SdlEvents.h"
 #include "app/Showcase.h"
+#include "app/StateDump.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -117,7 +118,7 @@ int Run(const Options& o) {
 
     int64_t t0 = NowMicros();
     // The game starts in "Start"; --scene picks another engine scene, or the engine's showcase.
-    std::string scene = o.scene.empty() ? "Start" : o.scene;
+    std::string scene = !o.scene.empty() ? o.scene : replay && !replay->scene.empty() ? replay->scene : "Start";
     bool opened = true;
     if (scene == "showcase") {
       BuildShowcase(headless ? PrintProgress : [](int, int) {});
@@ -135,6 +136,8 @@ int Run(const Options& o) {
     std::error_code ec;
     if (replay || headless) std::filesystem::create_directories(shotDir, ec);
     int64_t last = NowMicros();
+    long stepped = 0;
+    bool expectFailed = false;
     for (long f = 1; frames < 0 || f <= frames; ++f) {
       std::vector<std::string> shots;
       if (replay) shots = PlayFrame(*replay, f, backend->Width(), backend->Height());
@@ -150,6 +153,7 @@ int Run(const Options& o) {
         world.Step(std::min<int64_t>(now - last, 100000));  // a stall is not a jump in game time
         last = now;
       }
+      stepped = f;
       if (f == 1 && headless)
         std::fprintf(stderr, "First frame after %.1f ms\n", static_cast<double>(NowMicros() - t0) / 1000.0);
       for (const std::string& name : shots) {
@@ -157,7 +161,29 @@ int Run(const Options& o) {
         if (Renderer::SaveScreenshot(path)) std::printf("screenshot: %s\n", path.c_str());
         else code = 1;
       }
+      if (replay && HasExpectations(*replay, f)) {
+        for (const std::string& m : CheckFrame(*replay, f, DumpState(world), o.replay)) {
+          std::fprintf(stderr, "playhouse: expectation failed: %s\n", m.c_str());
+          expectFailed = true;
+        }
+        if (expectFailed) break;
+      }
       if (headless && System::QuitRequested()) break;
+    }
+    if (replay && opened && !expectFailed)
+      for (const std::string& m : UnplayedAfter(*replay, stepped, o.replay)) {
+        std::fprintf(stderr, "playhouse: replay not played to its end: %s\n", m.c_str());
+        expectFailed = true;
+      }
+    if (expectFailed) code = 1;
+    if (!o.dumpState.empty()) {
+      std::string error;
+      if (WriteStateDump(world, o.dumpState, error)) {
+        std::printf("state: %s\n", o.dumpState.c_str());
+      } else {
+        std::fprintf(stderr, "playhouse: %s\n", error.c_str());
+        code = 1;
+      }
     }
     if (headless && !replay && opened) {
       std::string path = (std::filesystem::path(shotDir) / "last-frame.png").string();

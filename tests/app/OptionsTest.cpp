@@ -49,6 +49,8 @@ TEST(ReplayTest, ParsesSortsAndRefusesBadEvents) {
       R"({"events": [{"frame": 1, "touch": "began", "x": 2, "y": 0}]})",
       R"({"events": [{"frame": 1, "screenshot": "../../etc/passwd"}]})",
       R"({"events": [{"frame": 1, "key": "Hyper"}]})", "not json",
+      R"({"events": [{"frame": 1, "touch": "began", "finger": "1", "x": 0, "y": 0}]})",
+      R"({"events": [{"frame": 1, "key": "Escape", "down": 1}]})",
   };
   for (const char* text : bad) {
     err.clear();
