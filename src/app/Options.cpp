@@ -124,6 +124,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.command.push_back(a);
     }
   }
+  if (!o.room.empty() && !o.scene.empty() && o.scene != "Main") {
+    error = "--room opens a room of Main; it does not go with --scene " + o.scene;
+    return std::nullopt;
+  }
   if (!o.command.empty() && o.command[0] != "save" && o.command[0] != "content") {
     error = "unknown command '" + o.command[0] + "' (see --help)";
     return std::nullopt;

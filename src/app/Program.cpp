@@ -14,6 +14,7 @@
 #include "app/ContentFormat.h"
 #include "app/DevOverlay.h"
 #include "app/Replay.h"
+#include "app/RoomStart.h"
 #include "app/SaveTools.h"
 #include "app/SdlEvents.h"
 #include "app/Showcase.h"
@@ -138,7 +139,7 @@ int Run(const Options& o) {
 
     int64_t t0 = NowMicros();
     // The game starts in "Start"; --scene picks another engine scene, or the engine's showcase.
-    std::string scene = o.scene.empty() ? "Start" : o.scene;
+    std::string scene = o.scene.empty() ? (o.room.empty() ? "Start" : "Main") : o.scene;
     bool opened = true;
     if (scene == "showcase") {
       BuildShowcase(headless ? PrintProgress : [](int, int) {});
@@ -146,6 +147,10 @@ int Run(const Options& o) {
       std::fprintf(stderr, "playhouse: cannot open the scene '%s': %s\n", scene.c_str(), error.c_str());
       opened = false;
       code = 1;
+    } else if (!o.room.empty() && !StartInRoom(o.room, error)) {
+      std::fprintf(stderr, "playhouse: %s\n", error.c_str());
+      opened = false;
+      code = 2;
     }
     DevOverlay overlay(world);
     // Screenshots leave the overlay out unless PLAYHOUSE_SHOT_OVERLAY=1 asks for it.
