@@ -182,8 +182,13 @@ void Inline(const Value& v, Ctx self, Ctx elems, std::string& out) {
 
 // Writes v (an item of context `self`, whose own items are of context `elems`); `column` is where it
 // starts on the current line, `tail` what follows it there (a comma).
-void Write(const Value& v, Ctx self, Ctx elems, size_t indent, size_t column, size_t tail, std::string& out) {
-  if (MayInline(v)) {
+void Write(const Value& v, Ctx self, Ctx elems, size_t indent, size_t column, size_t tail, std::string& out,
+           bool top = false) {
+  // A whole file is never one line, nor a list of nodes or components, nor items the author grouped
+  // with blank lines.
+  bool grouped = std::any_of(v.items.begin(), v.items.end(), [](const Value& i) { return i.blankBefore; });
+  bool nodes = elems != Ctx::Generic && !v.items.empty();
+  if (MayInline(v) && !(top && !v.items.empty()) && !grouped && !nodes) {
     std::string line;
     Inline(v, self, elems, line);
     if (v.kind == Value::Kind::Scalar || column + line.size() + tail <= kWidth) {
@@ -271,7 +276,7 @@ FormatResult FormatContent(std::string_view text, ContentShape shape) {
     if (shape == ContentShape::Template) ctx = Ctx::Node;
     if (shape == ContentShape::Scene) ctx = Ctx::SceneTop;
   }
-  Write(root, ctx, Ctx::Generic, 0, 0, 0, r.text);
+  Write(root, ctx, Ctx::Generic, 0, 0, 0, r.text, true);
   r.text += '\n';
   r.ok = true;
   return r;
