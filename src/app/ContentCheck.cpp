@@ -94,6 +94,13 @@ class Checker {
     std::vector<std::string> missing;
     std::vector<fs::path> files = ContentFiles(options_.paths, missing);
     for (const std::string& m : missing) Add(m, "", "no such file or folder");
+    for (const std::string& p : options_.paths) {
+      std::error_code ec;
+      fs::path f(p);
+      if (fs::is_regular_file(f, ec) && !EndsWith(f.filename().string(), ".armature.json") &&
+          ShapeOfFile(f) == ContentShape::Generic)
+        Add(Label(f), "", "not a scene, template or armature file: nothing to check");
+    }
     for (const fs::path& f : files) {
       std::string name = f.filename().string();
       if (EndsWith(name, ".armature.json")) CheckArmature(f);

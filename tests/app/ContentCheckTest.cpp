@@ -79,6 +79,7 @@ TEST_F(ContentCheck, EachMistakeIsReportedWithFileNodeAndProblem) {
        {"Resources/Lint/MissingArt.template.json: MissingArt: SpriteRenderer.sprite: missing sprite "
         "'Art/Nowhere'"}},
       {"Resources/Lint/Face.armature.json", {"Resources/Lint/Face.armature.json: slots[0]: no sprite \"Art/NoEyes\""}},
+      {"code/Loads.h", {"code/Loads.h: not a scene, template or armature file: nothing to check"}},
       {"Nowhere.json", {}},
   };
   for (const Case& c : cases) {
