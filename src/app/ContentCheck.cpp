@@ -107,14 +107,16 @@ class Checker {
       else if (ShapeOfFile(f) == ContentShape::Template) CheckTemplate(f);
       else if (ShapeOfFile(f) == ContentShape::Scene) CheckScene(f);
     }
-    for (auto& [path, tpl] : pooledEffects_) {
-      if (checkedEffects_.count(path)) continue;
-      LintEffect(tpl->Root(), "Resources/" + path + ".template.json", true);
-    }
+    // Last, when every button that makes an effect is known.
+    for (auto& [path, tpl] : pooledEffects_) effects_.emplace(path, tpl);
+    for (auto& [path, tpl] : effects_)
+      LintEffect(tpl->Root(), "Resources/" + path + ".template.json", pooledEffects_.count(path) > 0);
     if (options_.paths.empty()) {
       CheckSoundCatalogue();
       if (!options_.codeFolder.empty()) CheckUnused(files);
     }
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const ContentProblem& a, const ContentProblem& b) { return a.file < b.file; });
     return std::move(problems_);
   }
 
@@ -144,10 +146,7 @@ class Checker {
     Node* root = t->Root();
     LintTree(root, root->Parent(), label);
     std::string path = ResourcePathOf(f);
-    if (path.rfind("Effect/", 0) == 0 || pooledEffects_.count(path)) {
-      LintEffect(root, label, pooledEffects_.count(path) > 0);
-      checkedEffects_.insert(path);
-    }
+    if (path.rfind("Effect/", 0) == 0) effects_.emplace(path, t);
   }
 
   void CheckScene(const fs::path& f) {
@@ -436,7 +435,7 @@ class Checker {
   const CheckOptions& options_;
   std::vector<ContentProblem> problems_;
   std::map<std::string, TemplatePtr> pooledEffects_;
-  std::set<std::string> checkedEffects_;
+  std::map<std::string, TemplatePtr> effects_;  // by resource path
   // The room parts of the scene being checked, by RoomContent and room name.
   std::map<const RoomContent*, std::map<std::string, std::vector<TemplatePtr>>> roomParts_;
   std::set<std::string> roomFolders_;
