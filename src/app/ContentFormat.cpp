@@ -257,6 +257,7 @@ ContentShape ShapeOfFile(const std::filesystem::path& file) {
 
 FormatResult FormatContent(std::string_view text, ContentShape shape) {
   FormatResult r;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark is not kept
   try {
     nlohmann::json checked = nlohmann::json::parse(text.begin(), text.end());
     (void)checked;

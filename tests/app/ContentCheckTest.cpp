@@ -3,8 +3,11 @@
 #include "app/ContentCheck.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "platform/anim/ArmatureData.h"
@@ -115,6 +118,31 @@ TEST_F(ContentCheck, WholeFolderReportsEveryProblemAndUnusedFiles) {
   std::vector<std::string> noCode = Check({}, false);
   EXPECT_FALSE(std::any_of(noCode.begin(), noCode.end(),
                            [](const std::string& l) { return l.find(": unused") != std::string::npos; }));
+}
+
+// The game's own smoke puff: flagged as it is, passing once it switches itself off.
+TEST_F(ContentCheck, GameSmokeEndsOnceItHasAnEffect) {
+  std::string pattern = (fs::path(::testing::TempDir()) / "playhouse-smoke-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path root = pattern, game = fs::path(PLAYHOUSE_SOURCE_DIR) / "assets/Resources/Effect";
+  fs::create_directories(root / "Resources/Effect");
+  fs::copy_file(game / "Puff.svg", root / "Resources/Effect/Puff.svg");
+  nlohmann::ordered_json smoke = nlohmann::ordered_json::parse(std::ifstream(game / "Smoke_Food.template.json"));
+  fs::path file = root / "Resources/Effect/Smoke_Food.template.json";
+  std::ofstream(file) << smoke.dump();
+  ph::Resources::SetRoot(root.string());
+  ph::app::CheckOptions o;
+  o.paths = {file.string()};
+  std::vector<ph::app::ContentProblem> before = ph::app::CheckContent(o);
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_NE(before[0].problem.find("effect never ends"), std::string::npos);
+
+  smoke["components"].push_back({{"type", "Effect"}, {"fields", {{"delayTime", 1.0}}}});
+  std::ofstream(file, std::ios::trunc) << smoke.dump();
+  std::vector<ph::app::ContentProblem> after = ph::app::CheckContent(o);
+  EXPECT_TRUE(after.empty()) << after.front().Message();
+  std::error_code ec;
+  fs::remove_all(root, ec);
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ TEST(ContentFormat, Layout) {
     EXPECT_EQ(r.text, c.out);
     EXPECT_EQ(FormatContent(r.text, c.shape).text, r.text);
   }
+  EXPECT_EQ(FormatContent("\xEF\xBB\xBF{\"a\": [\n\n]}", ContentShape::Generic).text, "{\n  \"a\": []\n}\n");
   ph::app::FormatResult bad = FormatContent("{\"a\": [1, 2}", ContentShape::Generic);
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.error.find("malformed JSON"), std::string::npos);
