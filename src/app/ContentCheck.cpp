@@ -271,8 +271,9 @@ class Checker {
       for (int i = 1; i < n && ordered; ++i) {
         float a = WorldOf(line, line.node->GetChild(i - 1)).x, b = WorldOf(line, line.node->GetChild(i)).x;
         if (b < a) {
-          Add(label, linePath, "points are not in increasing x: '" + line.node->GetChild(i)->Name() + "' at x " + Num(b) +
-                                   " comes after '" + line.node->GetChild(i - 1)->Name() + "' at x " + Num(a) + from);
+          Add(label, linePath,
+              "points are not in increasing x: '" + line.node->GetChild(i)->Name() + "' at x " + Num(b) +
+                  " comes after '" + line.node->GetChild(i - 1)->Name() + "' at x " + Num(a) + from);
           ordered = false;
         }
       }
@@ -281,8 +282,9 @@ class Checker {
       float first = WorldOf(line, line.node->GetChild(0)).x, last = WorldOf(line, line.node->GetChild(n - 1)).x;
       float l = WorldOf(left, left.node).x, r = WorldOf(right, right.node).x;
       if (first > l + kSlack || last < r - kSlack)
-        Add(label, linePath, "spans x " + Num(first) + " to " + Num(last) + " but the room's limits are Left " + Num(l) +
-                                 " to Right " + Num(r) + "; props dropped beyond it land at the floor" + from);
+        Add(label, linePath,
+            "spans x " + Num(first) + " to " + Num(last) + " but the room's limits are Left " + Num(l) + " to Right " +
+                Num(r) + "; props dropped beyond it land at the floor" + from);
     }
   }
 

@@ -134,7 +134,8 @@ Ctx ItemCtx(Ctx ctx, const std::string& key) {
 
 bool IsNumberList(const Value& v) {
   return v.kind == Value::Kind::Array && !v.items.empty() &&
-         std::all_of(v.items.begin(), v.items.end(), [](const Value& i) { return i.kind == Value::Kind::Scalar && i.isNumber; });
+         std::all_of(v.items.begin(), v.items.end(),
+                     [](const Value& i) { return i.kind == Value::Kind::Scalar && i.isNumber; });
 }
 
 bool AllScalars(const Value& v) {
@@ -249,7 +250,9 @@ void Write(const Value& v, Ctx self, Ctx elems, size_t indent, size_t column, si
 
 ContentShape ShapeOfFile(const std::filesystem::path& file) {
   std::string name = file.filename().string();
-  auto ends = [&](std::string_view s) { return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0; };
+  auto ends = [&](std::string_view s) {
+    return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+  };
   if (ends(".template.json")) return ContentShape::Template;
   if (ends(".json") && file.parent_path().filename() == "Scenes") return ContentShape::Scene;
   return ContentShape::Generic;
@@ -287,7 +290,8 @@ FormatResult FormatContent(std::string_view text, ContentShape shape) {
 
 namespace ph::app {
 
-std::vector<std::filesystem::path> ContentFiles(const std::vector<std::string>& paths, std::vector<std::string>& missing) {
+std::vector<std::filesystem::path> ContentFiles(const std::vector<std::string>& paths,
+                                                std::vector<std::string>& missing) {
   namespace fs = std::filesystem;
   std::set<fs::path> files;
   auto addFolder = [&](const fs::path& dir) {
