@@ -120,7 +120,7 @@ TEST_F(ContentCheck, WholeFolderReportsEveryProblemAndUnusedFiles) {
                            [](const std::string& l) { return l.find(": unused") != std::string::npos; }));
 }
 
-// The game's own smoke puff: flagged as it is, passing once it switches itself off.
+// The game's own smoke puff: flagged without an ending, passing once it switches itself off.
 TEST_F(ContentCheck, GameSmokeEndsOnceItHasAnEffect) {
   std::string pattern = (fs::path(::testing::TempDir()) / "playhouse-smoke-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -128,6 +128,10 @@ TEST_F(ContentCheck, GameSmokeEndsOnceItHasAnEffect) {
   fs::create_directories(root / "Resources/Effect");
   fs::copy_file(game / "Puff.svg", root / "Resources/Effect/Puff.svg");
   nlohmann::ordered_json smoke = nlohmann::ordered_json::parse(std::ifstream(game / "Smoke_Food.template.json"));
+  // As it was before it had an ending.
+  auto& comps = smoke["components"];
+  for (size_t i = comps.size(); i-- > 0;)
+    if (comps[i]["type"] == "Effect" || comps[i]["type"] == "Destroy") comps.erase(i);
   fs::path file = root / "Resources/Effect/Smoke_Food.template.json";
   std::ofstream(file) << smoke.dump();
   ph::Resources::SetRoot(root.string());

@@ -5,7 +5,6 @@
 
 #include "MainSceneSupport.h"
 #include "shell/DontDestory.h"
-#include "shell/MyGroundLine.h"
 
 namespace {
 
@@ -24,9 +23,9 @@ TEST_F(RoomStart, OpensTheRoomAtOnceAndKeepsIt) {
   EXPECT_FALSE(Root(R::Apartment)->ActiveSelf());
   EXPECT_FALSE(Root(R::Loading)->ActiveSelf());
   EXPECT_FALSE(MaskOn());
-  // The room was prepared as on arrival: its limits and ground line are in force.
+  // The room was prepared as on arrival: its limits are in force.
   EXPECT_EQ(hub->leftRange.Get(), Root(R::Ice_Room)->Find("Left"));
-  EXPECT_EQ(MyGroundLine::Instances()->GroundLine.Get(), Root(R::Ice_Room)->Find("GroundLine"));
+  EXPECT_EQ(hub->rightDownRange.Get(), Root(R::Ice_Room)->Find("Right"));
   // The cover's timers went with it: no switch to the apartment comes later.
   world->StepSeconds(4);
   EXPECT_EQ(hub->ActiveScene_Enum, R::Ice_Room);
