@@ -124,9 +124,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.command.push_back(a);
     }
   }
-  if (!o.room.empty() && !o.scene.empty() && o.scene != "Main") {
-    error = "--room opens a room of Main; it does not go with --scene " + o.scene;
-    return std::nullopt;
+  if (!o.room.empty()) {
+    if (!o.scene.empty() && o.scene != "Main") {
+      error = "--room opens a room of Main; it does not go with --scene " + o.scene;
+      return std::nullopt;
+    }
+    o.scene = "Main";
   }
   if (!o.command.empty() && o.command[0] != "save" && o.command[0] != "content") {
     error = "unknown command '" + o.command[0] + "' (see --help)";

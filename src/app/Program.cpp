@@ -139,7 +139,7 @@ int Run(const Options& o) {
 
     int64_t t0 = NowMicros();
     // The game starts in "Start"; --scene picks another engine scene, or the engine's showcase.
-    std::string scene = o.scene.empty() ? (o.room.empty() ? "Start" : "Main") : o.scene;
+    std::string scene = o.scene.empty() ? "Start" : o.scene;
     bool opened = true;
     if (scene == "showcase") {
       BuildShowcase(headless ? PrintProgress : [](int, int) {});

@@ -16,6 +16,7 @@ TEST(ToolOptionsTest, ContentWordsAndRoom) {
   o = ParseOptions(4, room, err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(o->room, "Ice_Room");
+  EXPECT_EQ(o->scene, "Main");
 
   const char* clash[] = {"playhouse", "--room", "Ice_Room", "--scene", "Start"};
   EXPECT_FALSE(ParseOptions(5, clash, err));
