@@ -14,6 +14,7 @@ bool ParseInt(const std::string& s, long long& out) {
 const char* HelpText() {
   return "Usage: playhouse [options]\n"
          "       playhouse save show|export [FILE]|import FILE|reset [--yes] [--data-dir DIR]\n"
+         "       playhouse content fmt [--check] [PATH...] | content check [PATH...]\n"
          "\n"
          "Runs playhouse, a role-play game for small children, in a window.\n"
          "\n"
@@ -31,12 +32,22 @@ const char* HelpText() {
          "                       (default: $XDG_DATA_HOME/playhouse or ~/.local/share/playhouse)\n"
          "  --log-level LEVEL    debug, info, warning, error or off (default info)\n"
          "  --scene NAME         engine scene to start in (Start, Loading, Main; \"showcase\" shows the engine)\n"
+         "  --room NAME          start straight in that room of Main (Apartment, Princess_Room, ...), with no\n"
+         "                       start screen and no loading cover\n"
          "\n"
          "Save tools:\n"
          "  save show            print the saved record, readable\n"
          "  save export [FILE]   write the stored record text, byte for byte, to FILE or standard output\n"
          "  save import FILE     check FILE is a saved record and store it (the old one is kept as data.previous)\n"
          "  save reset [--yes]   forget the saved record (asks unless --yes)\n"
+         "\n"
+         "Content tools (PATH: files or folders; default: the whole assets folder):\n"
+         "  content fmt [PATH...]          rewrite scenes, templates, armatures and replays in the house format\n"
+         "  content fmt --check [PATH...]  list the files that are not formatted (exit 1), rewrite nothing\n"
+         "  content check [PATH...]        load every scene and template and print every problem found as\n"
+         "                                 \"file: node path: problem\" (exit 1 if any): loader errors, point\n"
+         "                                 counts, start slots, ground lines, effects that never end, missing\n"
+         "                                 and (for the whole folder) unused art, sounds and templates\n"
          "\n"
          "Keys in the window: F11 fullscreen, F1 developer overlay, Escape back.\n";
 }
@@ -96,6 +107,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (!need(i, "--dump-state", o.dumpState)) return std::nullopt;
     } else if (a == "--data-dir") {
       if (!need(i, "--data-dir", o.dataDir)) return std::nullopt;
+    } else if (a == "--room") {
+      if (!need(i, "--room", o.room)) return std::nullopt;
     } else if (a == "--scene") {
       if (!need(i, "--scene", o.scene)) return std::nullopt;
     } else if (a == "--log-level") {
@@ -105,6 +118,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--log-level wants debug, info, warning, error or off, got '" + o.logLevel + "'";
         return std::nullopt;
       }
+    } else if (a == "content" && o.command.empty()) {
+      // The content tools read their own options.
+      for (; i < argc; ++i) o.command.push_back(argv[i]);
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
@@ -112,7 +128,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.command.push_back(a);
     }
   }
-  if (!o.command.empty() && o.command[0] != "save") {
+  if (!o.room.empty()) {
+    if (!o.scene.empty() && o.scene != "Main") {
+      error = "--room opens a room of Main; it does not go with --scene " + o.scene;
+      return std::nullopt;
+    }
+    o.scene = "Main";
+  }
+  if (!o.command.empty() && o.command[0] != "save" && o.command[0] != "content") {
     error = "unknown command '" + o.command[0] + "' (see --help)";
     return std::nullopt;
   }

@@ -21,7 +21,8 @@ struct Options {
   std::string dataDir;
   std::string logLevel = "info";
   std::string scene;  // engine scene to start in (default: the first one of the game)
-  // Tools: "save show|export|import|reset" and their arguments.
+  std::string room;   // a room of "Main" to start in at once, without start screen or cover
+  // Tools: "save show|export|import|reset", "content fmt|check", and their arguments.
   std::vector<std::string> command;
   bool yes = false;
 };

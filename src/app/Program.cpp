@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,11 @@
 #include <iostream>
 #include <memory>
 
+#include "app/ContentCheck.h"
+#include "app/ContentFormat.h"
 #include "app/DevOverlay.h"
 #include "app/Replay.h"
+#include "app/RoomStart.h"
 #include "app/SaveTools.h"
 #include "app/SdlEvents.h"
 #include "app/Showcase.h"
@@ -60,8 +64,26 @@ int64_t NowMicros() {
 }
 }  // namespace
 
+int RunContentTool(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  std::string tool = words.size() > 1 ? words[1] : "";
+  std::vector<std::string> args(words.begin() + std::min<size_t>(words.size(), 2), words.end());
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    out << HelpText();
+    return 0;
+  }
+  if (tool == "fmt") return RunContentFmt(args, out, err);
+  if (tool == "check") return RunContentCheck(args, out, err);
+  err << "playhouse: content wants fmt or check (see --help)\n";
+  return 2;
+}
+
 int Run(const Options& o) {
   Log::SetLevel(ParseLevel(o.logLevel));
+  if (!o.command.empty() && o.command[0] == "content") {
+    // The checker reports what the loaders find itself; their log lines would only repeat it.
+    Log::SetLevel(LogLevel::Off);
+    return RunContentTool(o.command, std::cout, std::cerr);
+  }
   if (!o.command.empty()) return RunSaveTool(o, std::cin, std::cout, std::cerr);
   if (!o.dataDir.empty()) DataFolder::SetOverride(o.dataDir);
   if (o.seedSet) Random::InitState(o.seed);
@@ -126,6 +148,10 @@ int Run(const Options& o) {
       std::fprintf(stderr, "playhouse: cannot open the scene '%s': %s\n", scene.c_str(), error.c_str());
       opened = false;
       code = 1;
+    } else if (!o.room.empty() && !StartInRoom(o.room, error)) {
+      std::fprintf(stderr, "playhouse: %s\n", error.c_str());
+      opened = false;
+      code = 2;
     }
     DevOverlay overlay(world);
     // Screenshots leave the overlay out unless PLAYHOUSE_SHOT_OVERLAY=1 asks for it.
