@@ -260,6 +260,13 @@ TEST_F(MainScene, HalfScreenWidthAndMoveY) {
   camera->SetPosition({4, 0, -50});
   EXPECT_NEAR(SceneProperty::Instances()->HalfScreenWidth_World(), 5.0f * 16 / 9, 1e-4);
   EXPECT_FLOAT_EQ(DontDestory::Instances()->HalfScreenWidth_World(), SceneProperty::Instances()->halfScreenWidth_World);
+  // The window is resized, made fullscreen, and back: each screen is measured again.
+  for (auto [w, h] : {std::pair{1000, 1000}, std::pair{2560, 1080}, std::pair{1920, 1080}}) {
+    ph::Screen::SetSize(w, h);
+    EXPECT_NEAR(SceneProperty::Instances()->HalfScreenWidth_World(), 5.0f * static_cast<float>(w) / static_cast<float>(h),
+                1e-4)
+        << w << "x" << h;
+  }
   hub->MoveY(true, 0.5f);
   world->StepSeconds(0.5);
   EXPECT_NEAR(camera->Position().y, -1.3f, 1e-4);
