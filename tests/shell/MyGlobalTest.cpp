@@ -237,16 +237,25 @@ TEST_F(MainScene, FitInScreen) {
   struct Case {
     ph::Vector3 drop;
     ph::Vector2 expected;
+    bool tweenX, tweenY;
   } cases[] = {
-      {{0, 0, 0}, {0, 0}},       // inside: unchanged, no tween
-      {{-9.5f, 0, 0}, {-9, 0}},  // over the left limit
-      {{9.5f, -5, 0}, {9, -3}},  // over the right limit and below the floor
+      {{0.5f, 0.25f, 0}, {0.5f, 0.25f}, false, false},  // inside: unchanged, no tween
+      {{-9.5f, 0, 0}, {-9, 0}, true, false},            // over the left limit
+      {{9.5f, -5, 0}, {9, -3}, true, true},             // over the right limit and below the floor
   };
   for (auto& c : cases) {
+    SCOPED_TRACE(c.drop.x);
     prop->SetPosition(c.drop);
     EXPECT_EQ(hub->Fit_InScreen(box, c.drop, moveX, moveY), c.expected);
+    EXPECT_EQ(moveX.IsActive(), c.tweenX);
+    EXPECT_EQ(moveY.IsActive(), c.tweenY);
+    world->StepSeconds(0.35);
+    EXPECT_EQ(prop->Position(), (ph::Vector3{c.expected.x, c.expected.y, 0}));
   }
-  // A prop wider than the room overhangs both limits: only the left side is corrected.
+  // A prop wider than the room overhangs both limits: only the left side is corrected, and the
+  // vertical tween of the drop before goes on.
+  prop->SetPosition({9.5f, -5, 0});
+  hub->Fit_InScreen(box, {9.5f, -5, 0}, moveX, moveY);
   box->size = {30, 1, 1};
   prop->SetPosition({0, 0, 0});
   EXPECT_EQ(hub->Fit_InScreen(box, {0, 0, 0}, moveX, moveY), (ph::Vector2{5, 0}));
