@@ -93,7 +93,10 @@ TEST(FindHelper, LevelOrderWithinEachSubtree) {
   EXPECT_EQ(c->GetNode(), b);
   EXPECT_EQ(FindHelper::FindChild<probe::Counter>(root, "X"), c);
   EXPECT_EQ(b->ComponentCount(), before + 1);
+  size_t counters = root->GetComponentsInChildren<probe::Counter>(true).size();
   EXPECT_EQ(FindHelper::FindChild<probe::Counter>(root, "missing"), nullptr);
+  EXPECT_EQ(root->GetComponentsInChildren<probe::Counter>(true).size(), counters);
+  EXPECT_EQ(root->ChildCount(), 2);
 }
 
 class Host : public ph::Component {};
