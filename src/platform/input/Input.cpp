@@ -44,7 +44,7 @@ struct State {
   bool keyHeld[kKeys] = {}, keyDown[kKeys] = {}, keyUp[kKeys] = {};
   PointerCallbacks pointer;
 
-  // The modal gate. Not part of the input state: it outlives resets and worlds.
+  // The modal gate. The query outlives resets and worlds; the rest is input state.
   bool (*modalQuery)() = nullptr;
   bool modal = false;                 // as asked at the start of this frame
   std::vector<int> hiddenFingers;     // fingers the game does not see until they lift
@@ -183,12 +183,15 @@ void GameView() {
   });
   s.touches.clear();
   for (const Touch& t : s.all) {
-    if (!Hidden(t.fingerId) && s.modal && t.phase == TouchPhase::Began) s.hiddenFingers.push_back(t.fingerId);
-    if (!Hidden(t.fingerId)) {
-      s.touches.push_back(t);
-    } else if (IsOver(t.phase)) {
-      std::erase(s.hiddenFingers, t.fingerId);
+    bool hidden = Hidden(t.fingerId);
+    if (!hidden && s.modal && t.phase == TouchPhase::Began) {
+      s.hiddenFingers.push_back(t.fingerId);
+      hidden = true;
     }
+    if (!hidden)
+      s.touches.push_back(t);
+    else if (IsOver(t.phase))
+      std::erase(s.hiddenFingers, t.fingerId);
   }
 
   for (int b = 0; b < kButtons; ++b) {
