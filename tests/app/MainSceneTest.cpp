@@ -7,6 +7,7 @@
 
 #include "MainSceneSupport.h"
 #include "app/DevOverlay.h"
+#include "placement/MyCollButton.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/Dialog.h"
@@ -184,6 +185,29 @@ TEST_F(MainScene, DoorsAndBackSignsOfThePlaceholderRooms) {
   ph::Input::InjectTouch(4, ph::TouchPhase::Ended, {30, 500});
   world->StepSeconds(3.05);
   EXPECT_EQ(hub->ActiveScene_Enum, R::Apartment);
+}
+
+TEST_F(MainScene, TheKettleAnswersASecondFinger) {
+  OpenMain();
+  ph::Dialogs::Answer(0);
+  ph::Node* kettle = Root(R::Apartment)->Find("Kitchen/Shelf/Kettle");
+  ASSERT_TRUE(kettle);
+  int clicks = 0;
+  kettle->GetComponent<MyCollButton>()->OnMouseClick.AddListener([&] { ++clicks; });
+  ph::Vector3 s = ph::Camera::Main()->WorldToScreenPoint(kettle->Position());
+  // The first finger rests far from the kettle: the tap is judged by the finger that made it.
+  ph::Input::InjectTouch(4, ph::TouchPhase::Began, {1900, 1000});
+  world->StepFrames(2);
+  ph::Input::InjectTouch(5, ph::TouchPhase::Began, {s.x, s.y});
+  world->StepFrames(2);
+  ph::Input::InjectTouch(5, ph::TouchPhase::Ended, {s.x + 3, s.y});
+  world->StepFrames(2);
+  EXPECT_EQ(clicks, 1);
+  MyCollButton* button = kettle->GetComponent<MyCollButton>();
+  EXPECT_EQ(button->pressScreen, (ph::Vector2{s.x, s.y}));
+  EXPECT_NEAR(button->touchPos.x, kettle->Position().x, 0.1f);
+  ph::Input::InjectTouch(4, ph::TouchPhase::Ended, {1900, 1000});
+  world->StepFrames(2);
 }
 
 TEST_F(MainScene, DeveloperOverlayShowsTheRoomsAndJumps) {
