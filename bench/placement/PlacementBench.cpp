@@ -24,9 +24,11 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/sdk/Dialog.h"
 #include "props/Character.h"
 #include "props/Food.h"
 #include "props/Mouth.h"
+#include "rooms/SaveReadInfo.h"
 #include "shell/DontDestory.h"
 #include "shell/FoodTitle.h"
 #include "shell/MyGlobal.h"
@@ -61,6 +63,9 @@ struct RoomSetup {
     ph::Node* line = ph::Node::Create("GroundLine", room);
     ph::Node::Create("a", line)->SetPosition({-20, -3.2f, 0});
     ph::Node::Create("b", line)->SetPosition({20, -3.2f, 0});
+    // A returning player: the first-visit rating prompt was answered long ago, so nothing modal holds
+    // the fingers.
+    SaveReadInfo::Instances()->DataInfo().isClose = true;
     ph::Node* hubNode = ph::Node::Create("Global");
     hubNode->SetActive(false);
     MyGlobal* hub = hubNode->AddComponent<MyGlobal>();
@@ -129,6 +134,7 @@ void BM_TouchFrame10Fingers200Colliders(benchmark::State& state) {
     ph::Input::InjectTouch(f, ph::TouchPhase::Began, at.back());
   }
   r.world->Step();
+  if (ph::Dialogs::IsOpen()) state.SkipWithError("a dialog holds the fingers");
   if (TouchFrame::Instances()->fingerCount != 10) state.SkipWithError("the fingers did not take the foods");
   HitSth* hit = HitSth::Instances();
   int frame = 0;

@@ -92,7 +92,8 @@ void DevOverlay::Frame() {
 
   MyGlobal* hub = Hub();
   if (!hub || Switching(hub)) return;
-  for (const Touch& t : Input::Touches()) {
+  // Drawn over the platform's dialogs, so it takes taps even while one holds the game's input.
+  for (const Touch& t : Input::AllTouches()) {
     if (t.phase != TouchPhase::Began) continue;
     for (const Entry& e : entries_)
       if (e.rect.Contains(t.position)) {

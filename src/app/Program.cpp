@@ -19,6 +19,7 @@
 #include "app/SdlEvents.h"
 #include "app/Showcase.h"
 #include "app/StateDump.h"
+#include "parents/MyFlurry.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -133,6 +134,8 @@ int Run(const Options& o) {
     Audio::Open(headless ? AudioMode::Simulated : AudioMode::Auto);
     // Nobody is there to answer a prompt in a headless run without a replay: it takes the first button.
     if (headless && !replay) Dialogs::SetAutoAnswer(0);
+    // Headless time is simulated: durations follow the game clock, so replays measure exactly.
+    if (headless) MyFlurry::clock = &MyFlurry::GameClock;
     Input::Attach(world);
     RegisterRenderAssets();
     Renderer::SetQualityScale(backend->PixelDensity());

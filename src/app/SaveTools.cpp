@@ -82,8 +82,9 @@ int Show(std::ostream& out, std::ostream& err) {
     return 0;
   }
   out << doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-  for (const char* key : {kPreviousKey, SaveReadInfo::kUnreadableKey})
-    if (PrefsStore::HasKey(key)) err << "(an earlier text is kept under \"" << key << "\")\n";
+  std::vector<std::string> kept = SaveReadInfo::UnreadableKeys();
+  if (PrefsStore::HasKey(kPreviousKey)) kept.insert(kept.begin(), kPreviousKey);
+  for (const std::string& key : kept) err << "(an earlier text is kept under \"" << key << "\")\n";
   return 0;
 }
 

@@ -16,6 +16,9 @@ void MyFlurry::Start() {
   });
 }
 
+double MyFlurry::RealClock() { return ph::World::Current() ? ph::Time::RealtimeSinceStartup() : 0.0; }
+double MyFlurry::GameClock() { return ph::World::Current() ? ph::Time::UnscaledTime() : 0.0; }
+
 void MyFlurry::LogEvent(const std::string& eventName) {
   if (!ready) return;
   ph::Analytics::LogEvent(eventName);
@@ -23,7 +26,7 @@ void MyFlurry::LogEvent(const std::string& eventName) {
 }
 
 bool MyFlurry::StartTime(const std::string& eventName) {
-  if (!timer_Dic.TryAdd(eventName, ph::Time::UnscaledTime())) {
+  if (!timer_Dic.TryAdd(eventName, clock())) {
     ph::Log::Error("Timer \"" + eventName + "\" is already running; the first start is kept");
     return false;
   }
@@ -36,7 +39,7 @@ void MyFlurry::EndTime(const std::string& eventName) {
     ph::Log::Error("Timer \"" + eventName + "\" does not exist");
     return;
   }
-  float seconds = static_cast<float>(ph::Time::UnscaledTime() - *start);
+  float seconds = static_cast<float>(clock() - *start);
   timer_Dic.erase(eventName);
   ph::Analytics::LogEvent(eventName, "time", seconds);
   if (send) send(eventName, {{"time", seconds}});

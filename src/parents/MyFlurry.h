@@ -17,8 +17,13 @@ class MyFlurry : public ph::Component {
 
   // The analytics SDK is ready (set when its start-up check reports it available).
   static inline std::atomic<bool> ready{false};
-  // Event name -> start, seconds of unscaled game time (real time while the game runs, exact in replays).
+  // Event name -> start, seconds on `clock`.
   static inline OrderedMap<std::string, double> timer_Dic;
+  // What durations are measured on: real time, because the window's game clock skips stalls (a frame
+  // counts at most 0.1 s). Headless runs, whose time is simulated, use the game clock instead.
+  static double RealClock();
+  static double GameClock();  // unscaled game time
+  static inline double (*clock)() = &RealClock;
   // Also given every event sent, after the SDK (developer tools, tests); may be empty.
   static inline std::function<void(const std::string& name, const Params& params)> send;
 

@@ -1,5 +1,5 @@
 // A thing that is only tapped: press, release and click lists driven by the engine's per-collider
-// pointer callbacks (the first touch or the mouse).
+// pointer callbacks (each finger on its own, and the mouse).
 #pragma once
 
 #include "platform/core/Event.h"

@@ -23,9 +23,52 @@ MyDataInfo& SaveReadInfo::DataInfo() {
   return *dataInfo;
 }
 
+std::string SaveReadInfo::UnreadableKey(int n) {
+  return n <= 1 ? std::string(kUnreadableKey) : std::string(kUnreadableKey) + "." + std::to_string(n);
+}
+
+std::vector<std::string> SaveReadInfo::UnreadableKeys() {
+  std::vector<std::string> keys;
+  for (int n = 1; ph::PrefsStore::HasKey(UnreadableKey(n)); ++n) keys.push_back(UnreadableKey(n));
+  return keys;
+}
+
+void SaveReadInfo::PlayOnInMemory(const std::string& why) {
+  ph::Log::Error("The saved record could not be read (" + why +
+                 "); the game plays on a new record in memory and leaves the stored one untouched");
+  keepStoreUntouched_ = true;
+  dataInfo = FirstRunRecord();
+}
+
+namespace {
+
+// Keeps `text` under the first free unreadable key (or finds it already kept there); the key, or empty
+// when it could not be kept.
+std::string KeepUnreadable(const std::string& text) {
+  for (int n = 1;; ++n) {
+    std::string key = SaveReadInfo::UnreadableKey(n);
+    ph::StoreRead kept = ph::PrefsStore::ReadString(key);
+    if (kept.status == ph::StoreRead::Found) {
+      if (kept.value == text) return key;  // the same text again: one copy is enough
+      continue;
+    }
+    if (kept.status == ph::StoreRead::Failed) return {};
+    return ph::PrefsStore::SetString(key, text) ? key : std::string();
+  }
+}
+
+}  // namespace
+
 void SaveReadInfo::ReadJson() {
-  if (ph::PrefsStore::HasKey(kKey)) {
-    std::string text = ph::PrefsStore::GetString(kKey);
+  keepStoreUntouched_ = false;
+  ph::StoreRead stored = ph::PrefsStore::ReadString(kKey);
+  if (stored.status == ph::StoreRead::Failed) {
+    // Not a fresh install: the first-run record must not go over what may be there.
+    PlayOnInMemory(stored.error);
+    return;
+  }
+  if (stored.status == ph::StoreRead::Found) {
+    const std::string& text = stored.value;
     MyDataInfo record;
     MyDataInfoRead read = MyDataInfoFromJson(text, record);
     if (read.ok) {
@@ -39,10 +82,13 @@ void SaveReadInfo::ReadJson() {
       dataInfo = std::move(record);
       return;
     }
-    bool kept = ph::PrefsStore::SetString(kUnreadableKey, text);
-    ph::Log::Error("The saved record under \"data\" could not be read (" + read.error + ")" +
-                   (kept ? "; it is kept under \"data.unreadable\"" : "; it could not be kept") +
-                   " and the game starts from a new record");
+    std::string key = KeepUnreadable(text);
+    if (key.empty()) {
+      PlayOnInMemory("it does not parse: " + read.error + ", and it could not be kept aside");
+      return;
+    }
+    ph::Log::Error("The saved record under \"data\" could not be read (" + read.error + "); it is kept under \"" +
+                   key + "\" and the game starts from a new record");
   }
   // First run: store the first-run record, then take the parsed copy of what was stored as the live one.
   MyDataInfo first = FirstRunRecord();
@@ -54,7 +100,12 @@ void SaveReadInfo::ReadJson() {
 }
 
 bool SaveReadInfo::CreateJson() {
-  return ph::PrefsStore::SetString(kKey, MyDataInfoToJson(DataInfo()));
+  MyDataInfo& record = DataInfo();
+  if (keepStoreUntouched_) {
+    ph::Log::Warning("The saved record is not written: the stored one could not be read and stays as it is");
+    return false;
+  }
+  return ph::PrefsStore::SetString(kKey, MyDataInfoToJson(record));
 }
 
 bool SaveReadInfo::CreateJson(MyDataInfo info) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rooms/MyDataInfo.h"
 #include "shell/MonoSingleton.h"
@@ -10,7 +11,8 @@
 class SaveReadInfo : public MonoSingleton<SaveReadInfo> {
  public:
   static constexpr const char* kKey = "data";
-  // Where a stored text that could not be read is kept, so nothing is lost.
+  // Where stored texts that could not be read are kept, so nothing is lost: the first under this key,
+  // later ones under "data.unreadable.2", "data.unreadable.3", ...
   static constexpr const char* kUnreadableKey = "data.unreadable";
 
   std::optional<MyDataInfo> dataInfo;  // the live record; empty until first read
@@ -20,9 +22,12 @@ class SaveReadInfo : public MonoSingleton<SaveReadInfo> {
   void DataInfo(MyDataInfo info) { dataInfo = std::move(info); }
 
   // Loads the record from the preference store. With no stored record, stores the first-run record first;
-  // a stored text that can't be read is moved to kUnreadableKey (logged) and replaced the same way.
+  // a stored text that can't be parsed is kept under the next free unreadable key (logged) and replaced
+  // the same way. When the store itself fails to answer, or the text can't be kept, the game plays on the
+  // first-run record in memory and never saves over what is stored.
   void ReadJson();
-  // Stores the live record (read first when none is loaded); true once it is committed.
+  // Stores the live record (read first when none is loaded); true once it is committed. False, without
+  // writing, while the live record stands in for a stored one that could not be read.
   bool CreateJson();
   // Makes `info` the live record and stores it.
   bool CreateJson(MyDataInfo info);
@@ -32,8 +37,20 @@ class SaveReadInfo : public MonoSingleton<SaveReadInfo> {
 
   // The record a fresh install starts with.
   static MyDataInfo FirstRunRecord();
+  // The unreadable key with this number (1 is kUnreadableKey itself).
+  static std::string UnreadableKey(int n);
+  // The unreadable keys in use, oldest first.
+  static std::vector<std::string> UnreadableKeys();
+
+  // True while the live record must not reach the store (see ReadJson).
+  bool KeepsStoreUntouched() const { return keepStoreUntouched_; }
 
  protected:
   // Disabled or destroyed (scene change, app end): save what is pending.
   void OnDisable() override { CreateJson(); }
+
+ private:
+  void PlayOnInMemory(const std::string& why);
+
+  bool keepStoreUntouched_ = false;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "parents/MyFlurry.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
 #include "platform/camera/Camera.h"
@@ -37,9 +38,11 @@ class GameFixture : public ::testing::Test {
     world = std::make_unique<ph::World>();
     ph::Input::Attach(*world);
     Load::showLoadTimes = 0;
+    MyFlurry::clock = &MyFlurry::GameClock;  // simulated time, as headless runs measure durations
   }
   ~GameFixture() override {
     world.reset();
+    MyFlurry::clock = &MyFlurry::RealClock;
     ph::PrefsStore::Close();
     ph::DataFolder::SetOverride({});
     std::error_code ec;

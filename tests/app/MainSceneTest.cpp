@@ -7,8 +7,10 @@
 
 #include "MainSceneSupport.h"
 #include "app/DevOverlay.h"
+#include "placement/MyCollButton.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/sdk/Dialog.h"
 #include "rooms/AudioManager.h"
 #include "shell/AdMobInterstitialAds.h"
 #include "shell/DontDestory.h"
@@ -152,6 +154,7 @@ TEST_F(MainScene, TargetsWithoutARootAreRefusedAndNothingChanges) {
 
 TEST_F(MainScene, DoorsAndBackSignsOfThePlaceholderRooms) {
   MyGlobal* hub = OpenMain();
+  ph::Dialogs::Answer(0);  // the first visit's rating prompt holds every tap until it is answered
   int backClicks = 0;
   MyEvent::Instances()->BackScene_Click.AddListener([&] { ++backClicks; }, hub);
   TapWorld(Root(R::Apartment)->Find("Backdrop/To_Princess_Room")->Position());
@@ -168,6 +171,43 @@ TEST_F(MainScene, DoorsAndBackSignsOfThePlaceholderRooms) {
   world->StepSeconds(3.05);
   EXPECT_EQ(backClicks, 1);
   EXPECT_EQ(hub->ActiveScene_Enum, R::Princess_Room);
+
+  // A finger resting on the wall does not keep a second one from tapping the back sign.
+  ph::Input::InjectTouch(4, ph::TouchPhase::Began, {30, 500});
+  world->StepFrames(2);
+  ph::Vector3 s = ph::Camera::Main()->WorldToScreenPoint(Root(R::Princess_Room)->Find("Backdrop/Back")->Position());
+  ph::Input::InjectTouch(5, ph::TouchPhase::Began, {s.x, s.y});
+  world->StepFrames(2);
+  ph::Input::InjectTouch(5, ph::TouchPhase::Ended, {s.x, s.y});
+  world->StepFrames(2);
+  EXPECT_EQ(backClicks, 2);
+  EXPECT_TRUE(MaskOn());
+  ph::Input::InjectTouch(4, ph::TouchPhase::Ended, {30, 500});
+  world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Apartment);
+}
+
+TEST_F(MainScene, TheKettleAnswersASecondFinger) {
+  OpenMain();
+  ph::Dialogs::Answer(0);
+  ph::Node* kettle = Root(R::Apartment)->Find("Kitchen/Shelf/Kettle");
+  ASSERT_TRUE(kettle);
+  int clicks = 0;
+  kettle->GetComponent<MyCollButton>()->OnMouseClick.AddListener([&] { ++clicks; });
+  ph::Vector3 s = ph::Camera::Main()->WorldToScreenPoint(kettle->Position());
+  // The first finger rests far from the kettle: the tap is judged by the finger that made it.
+  ph::Input::InjectTouch(4, ph::TouchPhase::Began, {1900, 1000});
+  world->StepFrames(2);
+  ph::Input::InjectTouch(5, ph::TouchPhase::Began, {s.x, s.y});
+  world->StepFrames(2);
+  ph::Input::InjectTouch(5, ph::TouchPhase::Ended, {s.x + 3, s.y});
+  world->StepFrames(2);
+  EXPECT_EQ(clicks, 1);
+  MyCollButton* button = kettle->GetComponent<MyCollButton>();
+  EXPECT_EQ(button->pressScreen, (ph::Vector2{s.x, s.y}));
+  EXPECT_NEAR(button->touchPos.x, kettle->Position().x, 0.1f);
+  ph::Input::InjectTouch(4, ph::TouchPhase::Ended, {1900, 1000});
+  world->StepFrames(2);
 }
 
 TEST_F(MainScene, DeveloperOverlayShowsTheRoomsAndJumps) {

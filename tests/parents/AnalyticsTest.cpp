@@ -2,6 +2,10 @@
 // the analytics file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "ParentsTestSupport.h"
 #include "platform/core/Log.h"
 
@@ -11,6 +15,7 @@ using parentstest::ParentsFixture;
 using AnalyticsTest = ParentsFixture;
 
 TEST_F(AnalyticsTest, EventsWaitForTheSdkAndDurationsDoNot) {
+  MyFlurry::clock = &MyFlurry::GameClock;  // as headless runs measure
   MyFlurry::LogEvent("公主房进入");  // before start-up: dropped
   ph::Node* node = ph::Node::Create("Flurry");
   node->AddComponent<MyFlurry>();
@@ -42,6 +47,7 @@ TEST_F(AnalyticsTest, EventsWaitForTheSdkAndDurationsDoNot) {
 }
 
 TEST_F(AnalyticsTest, TimerMistakesAreLoggedAndSendNothing) {
+  MyFlurry::clock = &MyFlurry::GameClock;
   MyFlurry::ready = true;
   ph::LogCapture log;
   MyFlurry::EndTime("运动房时长");
@@ -56,6 +62,40 @@ TEST_F(AnalyticsTest, TimerMistakesAreLoggedAndSendNothing) {
   MyFlurry::EndTime("a");
   ASSERT_EQ(ph::Analytics::Recorded().size(), 1u);
   EXPECT_NEAR(std::get<double>(ph::Analytics::Recorded()[0].parameters[0].value), 2.0, 1.0 / 30);
+}
+
+TEST_F(AnalyticsTest, DurationsAreRealTimeNotTheCappedGameClock) {
+  // The window's loop counts a stalled frame as 0.1 s of game time; the child spent the whole stall.
+  ASSERT_EQ(MyFlurry::clock, &MyFlurry::RealClock);
+  MyFlurry::StartTime("公主房时长");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  world->Step(100000);
+  MyFlurry::EndTime("公主房时长");
+  ASSERT_EQ(ph::Analytics::Recorded().size(), 1u);
+  EXPECT_GE(std::get<double>(ph::Analytics::Recorded()[0].parameters[0].value), 0.3);
+}
+
+TEST_F(AnalyticsTest, TheFileRotatesAndKeepsTheNewestEvents) {
+  ph::Analytics::SetRotation(400, 2);
+  for (int i = 0; i < 40; ++i) ph::Analytics::LogEvent("event " + std::to_string(i));
+  namespace fs = std::filesystem;
+  EXPECT_LE(fs::file_size(data / "analytics.jsonl"), 400u);
+  EXPECT_LE(fs::file_size(data / "analytics.1.jsonl"), 400u);
+  EXPECT_TRUE(fs::exists(data / "analytics.2.jsonl"));
+  EXPECT_FALSE(fs::exists(data / "analytics.3.jsonl"));
+  // Oldest first across the files, nothing broken, the newest last; the oldest are gone.
+  std::vector<std::string> names;
+  for (const char* file : {"analytics.2.jsonl", "analytics.1.jsonl", "analytics.jsonl"}) {
+    int bad = 0;
+    for (auto& e : ph::Analytics::ReadLogFile(data / file, &bad)) names.push_back(e.name);
+    EXPECT_EQ(bad, 0) << file;
+  }
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "event 39");
+  EXPECT_NE(names.front(), "event 0");
+  for (size_t i = 1; i < names.size(); ++i)
+    EXPECT_EQ(std::stoi(names[i].substr(6)), std::stoi(names[i - 1].substr(6)) + 1);
+  EXPECT_EQ(ph::Analytics::RotatedLogFile(1), data / "analytics.1.jsonl");
 }
 
 TEST_F(AnalyticsTest, AnUnavailableSdkIsNamedAndNeverReady) {

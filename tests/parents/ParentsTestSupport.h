@@ -73,6 +73,7 @@ class ParentsFixture : public ::testing::Test {
     WexaFWK::Utils::WexaUtils::ResetClient();
     MyFlurry::ready = false;
     MyFlurry::timer_Dic.clear();
+    MyFlurry::clock = &MyFlurry::RealClock;
     MyFlurry::send = nullptr;
     AnalyticsTool::logEvent = nullptr;
     AnalyticsTool::available = AnalyticsTool::Availability::Undecided;

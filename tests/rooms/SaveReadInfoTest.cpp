@@ -1,6 +1,7 @@
 #include "rooms/SaveReadInfo.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "RoomsTestSupport.h"
 #include "platform/core/Log.h"
@@ -78,18 +79,89 @@ TEST_F(SaveReadInfoTest, MigrationsByStoredVersion) {
   }
 }
 
-TEST_F(SaveReadInfoTest, UnreadableTextIsKeptAsideAndTheGameStartsAfresh) {
-  for (const char* stored : {"{\"firstInGame\":tru", "", "[1,2]", "null", "\"text\""}) {
+TEST_F(SaveReadInfoTest, EveryUnreadableTextIsKeptAsideAndTheGameStartsAfresh) {
+  const std::vector<std::string> texts{"{\"firstInGame\":tru", "", "[1,2]", "null", "\"text\"", "[1,2]"};
+  for (const std::string& stored : texts) {
     SCOPED_TRACE(stored);
     PrefsStore::SetString("data", stored);
     ph::LogCapture log;
     SaveReadInfo* save = SaveReadInfo::Instances();
-    EXPECT_EQ(PrefsStore::GetString("data.unreadable"), stored);
     EXPECT_EQ(PrefsStore::GetString("data"), kFirstRunText);
-    EXPECT_TRUE(log.Contains(ph::LogLevel::Error, "\"data.unreadable\""));
+    EXPECT_TRUE(log.Contains(ph::LogLevel::Error, "\"data.unreadable"));
     EXPECT_EQ(save->DataInfo().dateVersion, 2);
     ph::DestroyImmediate(save->GetNode());
   }
+  // One key per text, oldest first; the same text again is not kept twice.
+  std::vector<std::string> keys = SaveReadInfo::UnreadableKeys();
+  EXPECT_EQ(keys, (std::vector<std::string>{"data.unreadable", "data.unreadable.2", "data.unreadable.3",
+                                            "data.unreadable.4", "data.unreadable.5"}));
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(PrefsStore::GetString(keys[i]), texts[i]);
+}
+
+// Makes every read and write of the open store fail, as SQLite errors do, until the object goes.
+class BrokenStore {
+ public:
+  explicit BrokenStore(const std::filesystem::path& folder) {
+    EXPECT_EQ(sqlite3_open((folder / "prefs.sqlite").c_str(), &db_), SQLITE_OK);
+    Exec("ALTER TABLE prefs RENAME TO prefs_away");
+  }
+  ~BrokenStore() {
+    Exec("ALTER TABLE prefs_away RENAME TO prefs");
+    sqlite3_close(db_);
+  }
+
+ private:
+  void Exec(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(SaveReadInfoTest, AFailedReadIsNoFreshInstall) {
+  const std::string real =
+      R"({"firstInGame":false,"GetInRoom":7,"wentInScene":[1,3],"dateVersion":2,"storeVersion_ios":"0.0.1"})";
+  ASSERT_TRUE(PrefsStore::SetString("data", real));
+  {
+    BrokenStore broken(folder.Path());
+    ph::LogCapture log;
+    SaveReadInfo* save = SaveReadInfo::Instances();
+    EXPECT_TRUE(save->KeepsStoreUntouched());
+    EXPECT_TRUE(log.Contains(ph::LogLevel::Error, "could not be read"));
+    // The game plays on with a new record in memory...
+    MyDataInfo& d = save->DataInfo();
+    EXPECT_EQ(d.GetInRoom, 0);
+    EXPECT_EQ(d.dateVersion, 2);
+    d.GetInRoom = 1;
+    EXPECT_FALSE(save->CreateJson());
+  }
+  // ...and never writes it over the real one, not even once the store answers again (a later save, the
+  // save on destroy).
+  SaveReadInfo* save = SaveReadInfo::Instances();
+  EXPECT_FALSE(save->CreateJson());
+  ph::DestroyImmediate(save->GetNode());
+  EXPECT_EQ(PrefsStore::GetString("data"), real);
+  EXPECT_TRUE(SaveReadInfo::UnreadableKeys().empty());
+
+  // The next launch reads it.
+  save = SaveReadInfo::Instances();
+  EXPECT_FALSE(save->KeepsStoreUntouched());
+  EXPECT_EQ(save->DataInfo().GetInRoom, 7);
+}
+
+TEST_F(SaveReadInfoTest, AnUnreadableTextThatCannotBeKeptIsNotOverwritten) {
+  ASSERT_TRUE(PrefsStore::SetString("data", "{\"GetInRoom\":7,"));
+  // Reads answer, writes fail: the text cannot be set aside.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder.Path() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER no_writes BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  SaveReadInfo* save = SaveReadInfo::Instances();
+  EXPECT_TRUE(save->KeepsStoreUntouched());
+  EXPECT_EQ(save->DataInfo().GetInRoom, 0);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER no_writes", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ph::DestroyImmediate(save->GetNode());
+  EXPECT_EQ(PrefsStore::GetString("data"), "{\"GetInRoom\":7,");
 }
 
 TEST_F(SaveReadInfoTest, UnknownMissingAndWrongMembers) {

@@ -5,8 +5,10 @@
 
 #include "ShellTestSupport.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Graphic.h"
+#include "rooms/AudioManager.h"
 #include "shell/MyEvent.h"
 #include "shell/SceneLoaders.h"
 
@@ -51,10 +53,18 @@ TEST_F(LoadingTest, InTheStartSceneTheCoverOnlySilences) {
   world->ReplaceActiveScene("Start");
   int announced = 0;
   MyEvent::Instances()->LoadSceneDone.AddListener([&](SceneNameType) { ++announced; });
+  std::vector<int16_t> samples(22050 * 10, 1000);
+  AudioSourceItem* loop =
+      AudioManager::Instances()->PlaySound(ph::AudioClip::Create("waterPool", samples, 22050), false, true);
+  ASSERT_TRUE(loop);
+  world->Step();
+  ASSERT_TRUE(loop->audioSource->IsPlaying());
   ph::Node* cover = ph::Node::Create("Loading");
   cover->SetActive(false);
   cover->AddComponent<Loading>();
   cover->SetActive(true);
+  EXPECT_FALSE(loop->audioSource->IsPlaying());
+  EXPECT_TRUE(AudioManager::Instances()->usedSoundAudioSourceList.empty());
   world->StepSeconds(3.5);
   EXPECT_EQ(announced, 0);
   EXPECT_TRUE(cover->ActiveSelf());

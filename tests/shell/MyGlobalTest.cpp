@@ -237,16 +237,25 @@ TEST_F(MainScene, FitInScreen) {
   struct Case {
     ph::Vector3 drop;
     ph::Vector2 expected;
+    bool tweenX, tweenY;
   } cases[] = {
-      {{0, 0, 0}, {0, 0}},       // inside: unchanged, no tween
-      {{-9.5f, 0, 0}, {-9, 0}},  // over the left limit
-      {{9.5f, -5, 0}, {9, -3}},  // over the right limit and below the floor
+      {{0.5f, 0.25f, 0}, {0.5f, 0.25f}, false, false},  // inside: unchanged, no tween
+      {{-9.5f, 0, 0}, {-9, 0}, true, false},            // over the left limit
+      {{9.5f, -5, 0}, {9, -3}, true, true},             // over the right limit and below the floor
   };
   for (auto& c : cases) {
+    SCOPED_TRACE(c.drop.x);
     prop->SetPosition(c.drop);
     EXPECT_EQ(hub->Fit_InScreen(box, c.drop, moveX, moveY), c.expected);
+    EXPECT_EQ(moveX.IsActive(), c.tweenX);
+    EXPECT_EQ(moveY.IsActive(), c.tweenY);
+    world->StepSeconds(0.35);
+    EXPECT_EQ(prop->Position(), (ph::Vector3{c.expected.x, c.expected.y, 0}));
   }
-  // A prop wider than the room overhangs both limits: only the left side is corrected.
+  // A prop wider than the room overhangs both limits: only the left side is corrected, and the
+  // vertical tween of the drop before goes on.
+  prop->SetPosition({9.5f, -5, 0});
+  hub->Fit_InScreen(box, {9.5f, -5, 0}, moveX, moveY);
   box->size = {30, 1, 1};
   prop->SetPosition({0, 0, 0});
   EXPECT_EQ(hub->Fit_InScreen(box, {0, 0, 0}, moveX, moveY), (ph::Vector2{5, 0}));
@@ -260,6 +269,13 @@ TEST_F(MainScene, HalfScreenWidthAndMoveY) {
   camera->SetPosition({4, 0, -50});
   EXPECT_NEAR(SceneProperty::Instances()->HalfScreenWidth_World(), 5.0f * 16 / 9, 1e-4);
   EXPECT_FLOAT_EQ(DontDestory::Instances()->HalfScreenWidth_World(), SceneProperty::Instances()->halfScreenWidth_World);
+  // The window is resized, made fullscreen, and back: each screen is measured again.
+  for (auto [w, h] : {std::pair{1000, 1000}, std::pair{2560, 1080}, std::pair{1920, 1080}}) {
+    ph::Screen::SetSize(w, h);
+    EXPECT_NEAR(SceneProperty::Instances()->HalfScreenWidth_World(), 5.0f * static_cast<float>(w) / static_cast<float>(h),
+                1e-4)
+        << w << "x" << h;
+  }
   hub->MoveY(true, 0.5f);
   world->StepSeconds(0.5);
   EXPECT_NEAR(camera->Position().y, -1.3f, 1e-4);

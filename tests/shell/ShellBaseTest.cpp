@@ -78,7 +78,10 @@ TEST(FindHelper, LevelOrderWithinEachSubtree) {
   EXPECT_EQ(FindHelper::FindChild(root, "X"), b);
   EXPECT_EQ(FindHelper::FindChild(a, "X"), ax);
   EXPECT_EQ(FindHelper::FindChild(root, "Y"), deep);  // A's subtree is searched before B's
-  EXPECT_NE(by, nullptr);
+  EXPECT_EQ(FindHelper::FindChild(b, "Y"), by);
+  deep->SetName("W");
+  EXPECT_EQ(FindHelper::FindChild(root, "Y"), by);  // then B's
+  deep->SetName("Y");
   EXPECT_EQ(FindHelper::FindChild(root, "H"), hidden);  // inactive nodes count
   EXPECT_EQ(FindHelper::FindChild(root, "Root"), nullptr);
   EXPECT_EQ(FindHelper::FindChild(root, "missing"), nullptr);
@@ -90,7 +93,10 @@ TEST(FindHelper, LevelOrderWithinEachSubtree) {
   EXPECT_EQ(c->GetNode(), b);
   EXPECT_EQ(FindHelper::FindChild<probe::Counter>(root, "X"), c);
   EXPECT_EQ(b->ComponentCount(), before + 1);
+  size_t counters = root->GetComponentsInChildren<probe::Counter>(true).size();
   EXPECT_EQ(FindHelper::FindChild<probe::Counter>(root, "missing"), nullptr);
+  EXPECT_EQ(root->GetComponentsInChildren<probe::Counter>(true).size(), counters);
+  EXPECT_EQ(root->ChildCount(), 2);
 }
 
 class Host : public ph::Component {};
@@ -190,9 +196,19 @@ TEST(MyEvent, OrderAndDestroyedOwnersSkipped) {
   hub->_LoadSceneDone(SceneNameType::Apartment);
   EXPECT_EQ(log, std::vector<std::string>{"d:Apartment"});
 
-  // Without listeners nothing happens.
+  // Events nobody listens to call nobody: a removed listener stays silent, listeners of other events
+  // hear nothing, and the one left is called once.
+  int data = 0, alarms = 0;
+  ph::ListenerId gone = hub->GetMyData.AddListener([&] { ++data; }, d);
+  hub->BaoJing.AddListener([&](bool on) { alarms += on ? 1 : 100; }, d);
+  hub->GetMyData.RemoveListener(gone);
+  log.clear();
   hub->_GetMyData();
+  EXPECT_EQ(data, 0);
+  EXPECT_EQ(alarms, 0);
   hub->_BaoJing(true);
+  EXPECT_EQ(alarms, 1);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST(DestroyComponent, DestroysItsNodeWhenTimeIsUp) {

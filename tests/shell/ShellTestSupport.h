@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "parents/MyFlurry.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/World.h"
 #include "platform/store/DataFolder.h"
@@ -39,9 +40,11 @@ class ShellFixture : public ::testing::Test {
     EXPECT_TRUE(ph::PrefsStore::Open(data_).ok);
     std::filesystem::create_directories(assets_ / "Resources");
     ph::Resources::SetRoot(assets_.string());
+    MyFlurry::clock = &MyFlurry::GameClock;  // simulated time, as headless runs measure durations
   }
   ~ShellFixture() override {
     world.reset();
+    MyFlurry::clock = &MyFlurry::RealClock;
     ph::PrefsStore::Close();
     ph::DataFolder::SetOverride({});
     ph::Resources::SetRoot(oldRoot_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "platform/core/World.h"
 #include "platform/input/PointerCallbacks.h"
@@ -30,7 +31,8 @@ struct State {
   std::vector<Touch> real;  // real fingers, in landing order
   bool mouseTouchOn = false;
   Touch mouseTouch;
-  std::vector<Touch> touches;  // what readers see this frame
+  std::vector<Touch> all;      // every touch of this frame
+  std::vector<Touch> touches;  // what the game sees this frame (all of them unless a modal layer is up)
 
   bool physHeld[kButtons] = {}, physDown[kButtons] = {}, physUp[kButtons] = {};
   Vector2 physPos;
@@ -41,6 +43,14 @@ struct State {
 
   bool keyHeld[kKeys] = {}, keyDown[kKeys] = {}, keyUp[kKeys] = {};
   PointerCallbacks pointer;
+
+  // The modal gate. The query outlives resets and worlds; the rest is input state.
+  bool (*modalQuery)() = nullptr;
+  bool modal = false;                 // as asked at the start of this frame
+  std::vector<int> hiddenFingers;     // fingers the game does not see until they lift
+  bool gameHeld[kButtons] = {}, gameDown[kButtons] = {}, gameUp[kButtons] = {};
+  bool buttonHidden[kButtons] = {};   // held, but not for the game, until released
+  std::optional<Vector2> callbackPos;  // the pointer of the collider callback running now
 };
 
 State& S() {
@@ -157,6 +167,49 @@ bool Apply(const Queued& e, Seen& seen) {
   return true;
 }
 
+bool Hidden(int fingerId) {
+  auto& h = S().hiddenFingers;
+  return std::find(h.begin(), h.end(), fingerId) != h.end();
+}
+
+// What the game sees of this frame's pointers. While a modal layer (a platform dialog) is up, a pointer
+// that lands stays unseen by the game until it lifts, even after the layer has gone. One that was down
+// before goes on to its lift, so a carried prop is dropped as usual rather than stranded.
+void GameView() {
+  State& s = S();
+  s.modal = s.modalQuery && s.modalQuery();
+  std::erase_if(s.hiddenFingers, [&](int id) {
+    return std::none_of(s.all.begin(), s.all.end(), [id](const Touch& t) { return t.fingerId == id; });
+  });
+  s.touches.clear();
+  for (const Touch& t : s.all) {
+    bool hidden = Hidden(t.fingerId);
+    if (!hidden && s.modal && t.phase == TouchPhase::Began) {
+      s.hiddenFingers.push_back(t.fingerId);
+      hidden = true;
+    }
+    if (!hidden)
+      s.touches.push_back(t);
+    else if (IsOver(t.phase))
+      std::erase(s.hiddenFingers, t.fingerId);
+  }
+
+  for (int b = 0; b < kButtons; ++b) {
+    bool held = s.physHeld[b] || (b == 0 && s.primary >= 0);
+    bool down = s.physDown[b] || (b == 0 && s.primaryDown);
+    bool up = s.physUp[b] || (b == 0 && s.primaryUp);
+    if (s.modal && down) s.buttonHidden[b] = true;
+    if (s.buttonHidden[b]) {
+      s.buttonHidden[b] = held;
+      s.gameHeld[b] = s.gameDown[b] = s.gameUp[b] = false;
+    } else {
+      s.gameHeld[b] = held;
+      s.gameDown[b] = down;
+      s.gameUp[b] = up;
+    }
+  }
+}
+
 void Frame() {
   State& s = S();
   // Last frame's lifted fingers go; the rest have no news until an event says otherwise.
@@ -221,16 +274,18 @@ void Frame() {
     }
   }
 
-  s.touches.clear();
-  if (s.mouseTouchOn) s.touches.push_back(s.mouseTouch);
-  s.touches.insert(s.touches.end(), s.real.begin(), s.real.end());
+  s.all.clear();
+  if (s.mouseTouchOn) s.all.push_back(s.mouseTouch);
+  s.all.insert(s.all.end(), s.real.begin(), s.real.end());
+  GameView();
 
-  s.pointer.Frame(s.physicalMouse);
+  s.pointer.Frame(s.physicalMouse, s.modal);
 }
 
 void ClearState(State& s) {
   s.queue.clear();
   s.real.clear();
+  s.all.clear();
   s.touches.clear();
   s.mouseTouchOn = false;
   std::fill(std::begin(s.physHeld), std::end(s.physHeld), false);
@@ -243,6 +298,9 @@ void ClearState(State& s) {
   s.primaryDown = s.primaryUp = false;
   s.mousePos = s.physPos = s.scroll = {};
   s.mousePresent = s.physicalMouse = false;
+  s.modal = false;
+  s.hiddenFingers.clear();
+  for (int b = 0; b < kButtons; ++b) s.gameHeld[b] = s.gameDown[b] = s.gameUp[b] = s.buttonHidden[b] = false;
   s.pointer.Reset();
 }
 
@@ -287,27 +345,22 @@ const std::vector<Touch>& Input::Touches() {
   return S().touches;
 }
 
-bool Input::GetMouseButtonDown(int button) {
-  if (!ValidButton(button)) return false;
-  State& s = S();
-  return s.physDown[button] || (button == 0 && s.primaryDown);
-}
+bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().gameDown[button]; }
 
-bool Input::GetMouseButton(int button) {
-  if (!ValidButton(button)) return false;
-  State& s = S();
-  return s.physHeld[button] || (button == 0 && s.primary >= 0);
-}
+bool Input::GetMouseButton(int button) { return ValidButton(button) && S().gameHeld[button]; }
 
-bool Input::GetMouseButtonUp(int button) {
-  if (!ValidButton(button)) return false;
-  State& s = S();
-  return s.physUp[button] || (button == 0 && s.primaryUp);
-}
+bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && S().gameUp[button]; }
 
 Vector2 Input::MousePosition() {
-  return S().mousePos;
+  State& s = S();
+  return s.callbackPos ? *s.callbackPos : s.mousePos;
 }
+
+const std::vector<Touch>& Input::AllTouches() { return S().all; }
+
+void Input::SetModalQuery(bool (*isModal)()) { S().modalQuery = isModal; }
+
+bool Input::IsModal() { return S().modal; }
 
 Vector2 Input::MouseScrollDelta() {
   return S().scroll;
@@ -334,8 +387,8 @@ bool Input::AnyKeyDown() {
   for (int i = 1; i < kKeys; ++i)
     if (s.keyDown[i]) return true;
   for (int b = 0; b < kButtons; ++b)
-    if (s.physDown[b]) return true;
-  return s.primaryDown;
+    if (s.gameDown[b]) return true;
+  return false;
 }
 
 namespace {
@@ -366,5 +419,15 @@ void Input::Reset() {
 }
 
 uint64_t Input::ResetCount() { return resetCount; }
+
+namespace input_detail {
+void SetCallbackPosition(const Vector2* position) {
+  State& s = S();
+  if (position)
+    s.callbackPos = *position;
+  else
+    s.callbackPos.reset();
+}
+}  // namespace input_detail
 
 }  // namespace ph

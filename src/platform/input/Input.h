@@ -10,6 +10,9 @@
 // first real touch (one that lands when no other finger is down) drives the mouse: position and left
 // button follow it until it lifts.
 //
+// A modal layer (a platform dialog) takes every pointer from the game: see SetModalQuery. Keys still
+// reach the game.
+//
 // Attach: Input::Attach(world) hooks the per-frame update (and the collider pointer callbacks) into the
 // world's input phase; the program calls it once after making the world. The Inject* calls attach to
 // World::Current() on first use, so tests and replays that inject need not. Readers never attach: with
@@ -60,7 +63,8 @@ struct Input {
   // Hooks input into the world's input phase; calling it again for the same world does nothing.
   static void Attach(World& world);
 
-  // Touches of this frame, in the order their fingers landed (the mouse touch, when there is one, first).
+  // Touches of this frame as the game sees them, in the order their fingers landed (the mouse touch, when
+  // there is one, first).
   static int TouchCount();
   static Touch GetTouch(int index);  // index in [0, TouchCount())
   static const std::vector<Touch>& Touches();  // valid until the next input phase
@@ -69,7 +73,9 @@ struct Input {
   static bool GetMouseButtonDown(int button);  // went down this frame
   static bool GetMouseButton(int button);      // held
   static bool GetMouseButtonUp(int button);    // went up this frame
-  static Vector2 MousePosition();              // pixels, bottom-left origin
+  // Pixels, bottom-left origin. Inside a collider pointer callback: the position of the finger the
+  // callback is for (every finger presses colliders, not only the one driving the mouse).
+  static Vector2 MousePosition();
   static Vector2 MouseScrollDelta();           // wheel steps this frame (y up is away from the user)
   // Whether any mouse event (or touch driving the mouse) has come in yet; hover needs a real pointer.
   static bool MousePresent();
@@ -78,6 +84,17 @@ struct Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyUp(KeyCode key);
   static bool AnyKeyDown();
+
+  // ---- modal layer ----
+  // `isModal` is asked once per frame, before the game reads input. While it answers true, touches and
+  // mouse presses that begin stay unseen by the game until they lift, even after it ends; those that
+  // began before go on to their lift (a held prop is dropped as usual), but a lift under the layer is no
+  // collider tap (OnMouseUpAsButton). Null: none. Kept across worlds and resets.
+  static void SetModalQuery(bool (*isModal)());
+  // Whether the modal layer holds the pointers this frame.
+  static bool IsModal();
+  // Every touch of this frame, the ones hidden from the game included: for the modal layer itself.
+  static const std::vector<Touch>& AllTouches();
 
   // ---- injection (applied at the next input phase) ----
   // A real finger. Moved for a finger that is not down begins it; Ended/Canceled of an unknown finger and

@@ -33,28 +33,16 @@ void Send(Node* node, Fn fn) {
 }  // namespace
 
 void PointerCallbacks::Reset() {
-  pressed_.Reset();
-  pressedNode_.Reset();
+  presses_.clear();
   hover_.Reset();
   hoverNode_.Reset();
 }
 
-void PointerCallbacks::Frame(bool hoverWithoutPress) {
-  bool down = Input::GetMouseButtonDown(0);
-  bool held = Input::GetMouseButton(0);
-  bool up = Input::GetMouseButtonUp(0);
-  Vector2 pos = Input::MousePosition();
-
-  ColliderBase* under = nullptr;
-  bool looked = false;
-  auto look = [&] {
-    if (!looked) under = Under(pos);
-    looked = true;
-    return under;
-  };
+void PointerCallbacks::Frame(bool hoverWithoutPress, bool modal) {
+  bool held = Input::GetMouseButton(0), down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
 
   // Enter/exit follow a real mouse always, a finger only while it is down (up to its release frame).
-  ColliderBase* now = (hoverWithoutPress || held || down || up) ? look() : nullptr;
+  ColliderBase* now = !modal && (hoverWithoutPress || held || down || up) ? Under(Input::MousePosition()) : nullptr;
   if (now != hover_.Get()) {
     Send(hoverNode_.Get(), [](Component* c) { c->OnMouseExit(); });
     hover_ = now;
@@ -62,27 +50,41 @@ void PointerCallbacks::Frame(bool hoverWithoutPress) {
     Send(hoverNode_.Get(), [](Component* c) { c->OnMouseEnter(); });
   }
 
-  if (down) {
-    ColliderBase* hit = look();
-    pressed_ = hit;
-    pressedNode_ = hit ? hit->GetNode() : nullptr;
-    Send(pressedNode_.Get(), [](Component* c) { c->OnMouseDown(); });
-  } else if (held) {
-    Send(pressedNode_.Get(), [](Component* c) { c->OnMouseDrag(); });
-  }
-
-  if (up) {
-    Ref<Node> node = pressedNode_;
-    Ref<ColliderBase> pressed = pressed_;
-    pressed_.Reset();
-    pressedNode_.Reset();
-    if (node) {
-      Send(node.Get(), [](Component* c) { c->OnMouseUp(); });
-      // Looked up afresh: the release callbacks may have moved or switched off colliders.
-      if (pressed && node && Under(pos) == pressed.Get())
-        Send(node.Get(), [](Component* c) { c->OnMouseUpAsButton(); });
+  // A copy: callbacks may reset input. Presses are looked up by finger each time for the same reason.
+  std::vector<Touch> touches = Input::Touches();
+  auto find = [this](int id) {
+    for (size_t i = 0; i < presses_.size(); ++i)
+      if (presses_[i].fingerId == id) return static_cast<int>(i);
+    return -1;
+  };
+  for (const Touch& t : touches) {
+    input_detail::SetCallbackPosition(&t.position);
+    int at = find(t.fingerId);
+    if (t.phase == TouchPhase::Began) {
+      ColliderBase* hit = Under(t.position);
+      Press p{t.fingerId, hit, hit ? hit->GetNode() : nullptr};
+      if (at >= 0)
+        presses_[static_cast<size_t>(at)] = p;
+      else
+        presses_.push_back(p);
+      Send(p.node.Get(), [](Component* c) { c->OnMouseDown(); });
+    } else if (at >= 0) {
+      Press p = presses_[static_cast<size_t>(at)];
+      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        presses_.erase(presses_.begin() + at);
+        if (p.node) {
+          Send(p.node.Get(), [](Component* c) { c->OnMouseUp(); });
+          // Looked up afresh: the release callbacks may have moved or switched off colliders. A lift
+          // under a modal dialog is no tap: the child was answering the dialog, not the door under it.
+          if (!modal && t.phase == TouchPhase::Ended && p.collider && p.node && Under(t.position) == p.collider.Get())
+            Send(p.node.Get(), [](Component* c) { c->OnMouseUpAsButton(); });
+        }
+      } else {
+        Send(p.node.Get(), [](Component* c) { c->OnMouseDrag(); });
+      }
     }
   }
+  input_detail::SetCallbackPosition(nullptr);
 }
 
 }  // namespace ph

@@ -1,8 +1,12 @@
-// Per-collider pointer callbacks (OnMouseDown/Drag/Up/UpAsButton/Enter/Exit on every component of the
-// collider's node), driven by the mouse state, which the first touch also drives. Internal to the input
-// module: Input's frame runs it right after the input state is updated.
+// Per-collider pointer callbacks (OnMouseDown/Drag/Up/UpAsButton on every component of the collider's
+// node) for every finger on its own, the mouse being finger 0; enter/exit follow the mouse, which the
+// first touch also drives. Internal to the input module: Input's frame runs it right after the input
+// state is updated.
 #pragma once
 
+#include <vector>
+
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 
@@ -11,14 +15,24 @@ namespace ph {
 class PointerCallbacks {
  public:
   // hoverWithoutPress: a real mouse is there, so enter/exit follow it even with no button held.
-  void Frame(bool hoverWithoutPress);
+  // modal: a modal layer holds the pointers, so nothing is hovered.
+  void Frame(bool hoverWithoutPress, bool modal);
   void Reset();
 
  private:
-  Ref<ColliderBase> pressed_;
-  Ref<Node> pressedNode_;
+  struct Press {
+    int fingerId = 0;
+    Ref<ColliderBase> collider;
+    Ref<Node> node;
+  };
+  std::vector<Press> presses_;
   Ref<ColliderBase> hover_;
   Ref<Node> hoverNode_;
 };
+
+namespace input_detail {
+// What Input::MousePosition answers while a callback for one finger runs; null: the mouse again.
+void SetCallbackPosition(const Vector2* position);
+}  // namespace input_detail
 
 }  // namespace ph

@@ -16,12 +16,17 @@ namespace ph {
 
 namespace {
 
+constexpr uintmax_t kMaxBytes = 1024 * 1024;
+constexpr int kKeep = 3;
+
 struct State {
   std::mutex mutex;
   std::vector<AnalyticsEvent> recorded;
   DependencyStatus status = DependencyStatus::Available;
   bool loggerPresent = true;
   bool writeFailed = false;  // said once until a write works again
+  uintmax_t maxBytes = kMaxBytes;
+  int keep = kKeep;
 };
 
 State& S() {
@@ -44,13 +49,36 @@ nlohmann::ordered_json ToJson(const AnalyticsEvent& e) {
   return {{"time", e.time}, {"name", e.name}, {"parameters", std::move(params)}};
 }
 
+std::filesystem::path Rotated(const std::filesystem::path& folder, int n) {
+  return folder / ("analytics." + std::to_string(n) + ".jsonl");
+}
+
+// Makes room for `incoming` more bytes: a full file moves to .1 and the older ones up by one.
+void RotateIfFull(const std::filesystem::path& folder, const std::filesystem::path& file, size_t incoming) {
+  State& s = S();
+  std::error_code ec;
+  uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0 || size + incoming <= s.maxBytes) return;
+  if (s.keep <= 0) {
+    std::filesystem::remove(file, ec);
+  } else {
+    std::filesystem::remove(Rotated(folder, s.keep), ec);
+    for (int n = s.keep - 1; n >= 1; --n) std::filesystem::rename(Rotated(folder, n), Rotated(folder, n + 1), ec);
+    ec.clear();
+    std::filesystem::rename(file, Rotated(folder, 1), ec);
+  }
+  if (ec) Log::Warning("Analytics: could not rotate " + file.string() + ": " + ec.message());
+}
+
 void Record(AnalyticsEvent e) {
   State& s = S();
   // dump() throws on invalid UTF-8; the replacement keeps the event (and the line valid JSON).
   std::string line = ToJson(e).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::lock_guard lock(s.mutex);
   s.recorded.push_back(std::move(e));
-  std::filesystem::path file = DataFolder::Path() / "analytics.jsonl";
+  std::filesystem::path folder = DataFolder::Path();
+  std::filesystem::path file = folder / "analytics.jsonl";
+  RotateIfFull(folder, file, line.size());
   std::ofstream out(file, std::ios::binary | std::ios::app);
   out << line;
   out.flush();
@@ -134,6 +162,15 @@ std::vector<AnalyticsEvent> Analytics::Recorded() {
 
 std::filesystem::path Analytics::LogFile() { return DataFolder::Location() / "analytics.jsonl"; }
 
+std::filesystem::path Analytics::RotatedLogFile(int n) { return Rotated(DataFolder::Location(), n); }
+
+void Analytics::SetRotation(uintmax_t maxBytes, int keep) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.maxBytes = maxBytes;
+  s.keep = keep;
+}
+
 std::vector<AnalyticsEvent> Analytics::ReadLogFile(const std::filesystem::path& file, int* bad) {
   std::vector<AnalyticsEvent> out;
   int skipped = 0;
@@ -170,6 +207,8 @@ void Analytics::Reset() {
   s.status = DependencyStatus::Available;
   s.loggerPresent = true;
   s.writeFailed = false;
+  s.maxBytes = kMaxBytes;
+  s.keep = kKeep;
 }
 
 }  // namespace ph

@@ -3,6 +3,8 @@
 //   {"time":"2026-12-23T11:22:27.125Z","name":"公主房时长","parameters":{"time":12.5}}
 // time is the system clock in UTC (System::SetClock makes it fixed), names and texts are UTF-8. Events
 // are also kept in memory for tests. Main thread only.
+// The file rotates like the log: once a line would take it past 1 MiB it becomes analytics.1.jsonl (the
+// older ones move up to .2 and .3; the oldest beyond is dropped) and a new file starts.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +71,10 @@ struct Analytics {
   static std::vector<AnalyticsEvent> Recorded();
   // <data folder>/analytics.jsonl
   static std::filesystem::path LogFile();
+  // The rotated file `n` (1 is the newest): <data folder>/analytics.<n>.jsonl
+  static std::filesystem::path RotatedLogFile(int n);
+  // When the file rotates and how many rotated files are kept (1 MiB and 3 unless set; Reset restores).
+  static void SetRotation(uintmax_t maxBytes, int keep);
   // The events of a log file in order; lines that are not events are skipped (and counted in `bad`).
   static std::vector<AnalyticsEvent> ReadLogFile(const std::filesystem::path& file, int* bad = nullptr);
   // Forgets recorded events and restores the defaults (the file is left alone).

@@ -99,7 +99,8 @@ void InputFrame() {
       if (layout.buttons[i].Contains(p)) return static_cast<int>(i);
     return -1;
   };
-  for (const Touch& t : Input::Touches()) {
+  // Every touch: the ones that land on the dialog are hidden from the game.
+  for (const Touch& t : Input::AllTouches()) {
     if (t.phase == TouchPhase::Began && s.pressedFinger < 0) {
       int b = buttonAt(t.position);
       if (b >= 0) {
@@ -143,6 +144,8 @@ void EnsureHooked() {
     Renderer::AddOverlay(Draw, Renderer::kPanelOverlayOrder + 100);
     s.overlayAdded = true;
   }
+  // Modal: no new pointer reaches the game, by any path (props, collider buttons, UI), while one is open.
+  Input::SetModalQuery(&Dialogs::IsOpen);
   World* world = World::Current();
   if (!world || s.world == world) return;
   s.world = world;

@@ -1,5 +1,6 @@
 // Small modal dialogs of the desktop stand-ins (native alerts, the store's rate prompt): a title, a message
-// and a row of buttons drawn over the game, answered by a tap or click on a button.
+// and a row of buttons drawn over the game, answered by a tap or click on a button. While one is open no new
+// touch or click reaches the game (Input's modal layer), from the frame after it opens.
 //
 // Headless nobody taps, so answers can be scripted: QueueAnswer(i) makes the next dialog shown answer
 // button i by itself in the input phase of the frame after it opens. Answer(i) answers the open dialog

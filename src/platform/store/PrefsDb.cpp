@@ -336,7 +336,38 @@ bool PrefsDb::SetFloat(std::string_view key, float value) {
 bool PrefsDb::HasKey(std::string_view key) {
   if (db_ == nullptr) return false;
   ResetOnExit reset{has_};
-  return BindText(has_, 1, key) == SQLITE_OK && sqlite3_step(has_) == SQLITE_ROW;
+  int rc = BindText(has_, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(has_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    Log::Error("preference store: looking up key \"" + std::string(key) + "\" failed: " + Describe(db_, rc));
+  return rc == SQLITE_ROW;
+}
+
+StoreRead PrefsDb::ReadString(std::string_view key) {
+  StoreRead read;
+  if (db_ == nullptr) {
+    read.status = StoreRead::Failed;
+    read.error = "the preference store is not open";
+    return read;
+  }
+  ResetOnExit reset{get_};
+  int rc = BindText(get_, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(get_);
+  if (rc == SQLITE_DONE) return read;
+  if (rc != SQLITE_ROW) {
+    read.status = StoreRead::Failed;
+    read.error = "reading key \"" + std::string(key) + "\" failed: " + Describe(db_, rc);
+    return read;
+  }
+  if (sqlite3_column_int(get_, 0) != static_cast<int>(Kind::String) || sqlite3_column_type(get_, 1) != SQLITE_TEXT) {
+    read.status = StoreRead::Failed;
+    read.error = "key \"" + std::string(key) + "\" does not hold text";
+    return read;
+  }
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 1));
+  read.value.assign(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(get_, 1)));
+  read.status = StoreRead::Found;
+  return read;
 }
 
 bool PrefsDb::DeleteKey(std::string_view key) {

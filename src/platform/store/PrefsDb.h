@@ -40,6 +40,7 @@ class PrefsDb {
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool HasKey(std::string_view key);
+  StoreRead ReadString(std::string_view key);
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
 

@@ -53,6 +53,8 @@ bool PrefsStore::SetFloat(std::string_view key, float value) {
 
 bool PrefsStore::HasKey(std::string_view key) { return Db().HasKey(key); }
 
+StoreRead PrefsStore::ReadString(std::string_view key) { return Db().ReadString(key); }
+
 bool PrefsStore::DeleteKey(std::string_view key) { return Db().IsOpen() ? Db().DeleteKey(key) : Closed(key); }
 
 bool PrefsStore::DeleteAll() { return Db().IsOpen() ? Db().DeleteAll() : Closed("*"); }

@@ -14,6 +14,14 @@ struct StoreResult {
   explicit operator bool() const { return ok; }
 };
 
+// A read that tells a missing key from a store that could not answer.
+struct StoreRead {
+  enum Status { Found, Missing, Failed };
+  Status status = Missing;
+  std::string value;  // the text when Found
+  std::string error;  // why, when Failed
+};
+
 struct PrefsStore {
   // Opens (creating) the store in `folder` and locks the folder for this process until Close. Fails when
   // another playhouse holds the folder, or the folder or file can't be used. An unreadable store file is
@@ -35,6 +43,9 @@ struct PrefsStore {
   static bool SetInt(std::string_view key, int value);
   static bool SetFloat(std::string_view key, float value);
   static bool HasKey(std::string_view key);
+  // The text under `key`. Failed when the store is closed, SQLite reports an error or the key holds
+  // something else than text: none of these means "no value", so a caller must not write a default over it.
+  static StoreRead ReadString(std::string_view key);
   // Both are committed when they return; deleting a missing key is not an error.
   static bool DeleteKey(std::string_view key);
   static bool DeleteAll();

@@ -199,3 +199,57 @@ TEST(InputWorldTest, StateEndsWithItsWorld) {
   ASSERT_EQ(Input::TouchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
 }
+
+namespace {
+bool g_modal = false;
+bool Modal() { return g_modal; }
+}  // namespace
+
+TEST_F(InputTest, AModalLayerHidesWhatLandsUnderItUntilItLifts) {
+  Input::SetModalQuery(&Modal);
+  g_modal = false;
+  Input::InjectTouch(1, Began, {100, 100});  // down before the layer: goes on to its lift
+  world.Step();
+  g_modal = true;
+  Input::InjectTouch(2, Began, {300, 300});
+  world.Step();
+  EXPECT_TRUE(Input::IsModal());
+  EXPECT_EQ(Phases(), (P{{1, Stationary}}));
+  EXPECT_EQ(Input::AllTouches().size(), 2u);  // the layer itself sees both
+  EXPECT_TRUE(Input::GetMouseButton(0));      // finger 1 still drives the mouse
+
+  // The layer goes; finger 2 stays unseen until it lifts, finger 1 lifts as usual.
+  g_modal = false;
+  Input::InjectTouch(1, Ended, {100, 100});
+  Input::InjectTouch(2, Moved, {310, 300});
+  world.Step();
+  EXPECT_EQ(Phases(), (P{{1, Ended}}));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  Input::InjectTouch(2, Ended, {310, 300});
+  world.Step();
+  EXPECT_EQ(Phases(), P{});
+  Input::InjectTouch(2, Began, {300, 300});  // after that, seen again
+  world.Step();
+  EXPECT_EQ(Phases(), (P{{2, Began}}));
+  Input::InjectTouch(2, Ended, {300, 300});
+  world.StepFrames(2);
+
+  // A click that starts under the layer: no button, no mouse touch, until it is released.
+  g_modal = true;
+  Input::InjectMouseButton(0, true, {500, 500});
+  world.Step();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::AnyKeyDown());
+  g_modal = false;
+  world.Step();
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Phases(), P{});
+  Input::InjectMouseButton(0, false, {500, 500});
+  world.Step();
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  Input::InjectMouseButton(0, true, {500, 500});
+  world.Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Phases(), (P{{0, Began}}));
+  Input::SetModalQuery(nullptr);
+}

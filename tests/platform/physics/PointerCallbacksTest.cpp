@@ -105,27 +105,64 @@ TEST_F(PointerCallbacksTest, NearestColliderWinsAcrossThreeAndTwoD) {
   EXPECT_EQ(Take(), (Calls{"box.Enter", "box.Down", "box.Up", "box.UpAsButton"}));
 }
 
-TEST_F(PointerCallbacksTest, FirstTouchDrivesCallbacksAndSecondFingerDoesNot) {
+TEST_F(PointerCallbacksTest, EveryFingerPressesAndTapsOnItsOwn) {
   Probe* a = Button("a", {0, 0, 0});
-  Button("b", {3, 0, 0});
-  Input::InjectTouch(5, TouchPhase::Began, Px(0, 0));
+  Probe* b = Button("b", {3, 0, 0});
+  // Where each callback thinks the pointer is: the finger it is for, not the mouse (finger 5).
+  std::vector<Vector2> at;
+  b->onDown = [&] { at.push_back(Input::MousePosition()); };
+  Input::InjectTouch(5, TouchPhase::Began, Px(-3, 3));  // a finger resting on the wall
   world.Step();
   Input::InjectTouch(6, TouchPhase::Began, Px(3, 0));
   world.Step();
-  Input::InjectTouch(6, TouchPhase::Ended, Px(3, 0));
-  Input::InjectTouch(5, TouchPhase::Ended, Px(0.3f, 0));
+  Input::InjectTouch(6, TouchPhase::Ended, Px(3.1f, 0));
   world.Step();
-  EXPECT_EQ(Take(), (Calls{"a.Enter", "a.Down", "a.Drag", "a.Up", "a.UpAsButton"}));
-  // A finger hovers only while it is down.
+  EXPECT_EQ(Take(), (Calls{"b.Down", "b.Up", "b.UpAsButton"}));
+  ASSERT_EQ(at.size(), 1u);
+  EXPECT_EQ(at[0], Px(3, 0));
+  EXPECT_EQ(Input::MousePosition(), Px(-3, 3));  // outside callbacks the first finger drives the mouse
+
+  // Two fingers on two buttons at once; one slides off its button and gives no tap.
+  Input::InjectTouch(7, TouchPhase::Began, Px(0, 0));
+  Input::InjectTouch(8, TouchPhase::Began, Px(3, 0));
   world.Step();
-  EXPECT_EQ(Take(), (Calls{"a.Exit"}));
+  Input::InjectTouch(7, TouchPhase::Ended, Px(0, 0));
+  Input::InjectTouch(8, TouchPhase::Ended, Px(-3, 3));
+  world.Step();
+  EXPECT_EQ(Take(), (Calls{"a.Down", "b.Down", "a.Up", "a.UpAsButton", "b.Up"}));
 
   // Disabled components hear nothing; the others on the node still do.
   a->SetEnabled(false);
   a->GetNode()->AddComponent<Probe>("a2");
   Input::InjectTouch(1, TouchPhase::Began, Px(0, 0));
   world.Step();
-  EXPECT_EQ(Take(), (Calls{"a2.Enter", "a2.Down"}));
+  EXPECT_EQ(Take(), (Calls{"a2.Down"}));
+}
+
+namespace {
+bool g_modal = false;
+bool Modal() { return g_modal; }
+}  // namespace
+
+TEST_F(PointerCallbacksTest, UnderAModalLayerNothingIsPressedOrTapped) {
+  Input::SetModalQuery(&Modal);
+  Button("a", {0, 0, 0});
+  Button("b", {3, 0, 0});
+  Input::InjectTouch(1, TouchPhase::Began, Px(0, 0));  // pressed before the dialog opens
+  world.Step();
+  g_modal = true;
+  Input::InjectTouch(2, TouchPhase::Began, Px(3, 0));
+  world.Step();
+  Input::InjectTouch(1, TouchPhase::Ended, Px(0, 0));
+  Input::InjectTouch(2, TouchPhase::Ended, Px(3, 0));
+  world.Step();
+  // The earlier press is let go, but neither lift is a tap.
+  EXPECT_EQ(Take(), (Calls{"a.Enter", "a.Down", "a.Exit", "a.Drag", "a.Up"}));
+  g_modal = false;
+  Press(Px(3, 0));
+  Release(Px(3, 0));
+  EXPECT_EQ(Take(), (Calls{"b.Enter", "b.Down", "b.Up", "b.UpAsButton"}));
+  Input::SetModalQuery(nullptr);
 }
 
 TEST_F(PointerCallbacksTest, DestroyingThePressedNodeInItsCallbackIsSafe) {
