@@ -18,7 +18,8 @@
 //                  "Shelf/Board1": {"children": [ ...nodes added there ], "components": [ ... ]}},
 //    "components": [ ...added to the instance root ],
 //    "children": [ ...added under the instance root ]}
-// The name defaults to the template root's; the other properties left out keep the template's. Keys of
+// The name defaults to the template root's (to the file's, for the root of a template file); the
+// other properties left out keep the template's. Keys of
 // "overrides" are node paths inside the template ("." its root); each holds node properties, nodes and
 // components to add, and component types with the fields to set ("Type" the node's first component of
 // that type, "Type#1" the second). Names inside an instance stay as the template has them. Everything

@@ -216,7 +216,11 @@ bool ContentFile::ReadNode(JsonIn j, int parent, int depth, const std::string& d
   auto pathWith = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
   if (depth > kMaxDepth) return Fail(parentPath, "nodes nested deeper than " + std::to_string(kMaxDepth));
   if (!j.IsObject()) return Fail(parentPath, "a node must be an object, got " + j.KindName());
-  if (j.Has("instance")) return ReadInstance(j, parent, depth, parentPath);
+  if (j.Has("instance")) {
+    // A template file's root is named after the file, instance or not.
+    bool fileRoot = parent < 0 && shape_ == Shape::Template;
+    return ReadInstance(j, parent, depth, parentPath, fileRoot ? defaultName : std::string());
+  }
 
   NodeDesc d;
   d.name = defaultName;
@@ -251,7 +255,8 @@ bool ContentFile::ReadNode(JsonIn j, int parent, int depth, const std::string& d
 
 // An instance: the template's tree mirrored as descs (so references, overrides and added nodes name
 // its nodes as if they were written here), then the instance's own keys on top.
-bool ContentFile::ReadInstance(JsonIn j, int parent, int depth, const std::string& parentPath) {
+bool ContentFile::ReadInstance(JsonIn j, int parent, int depth, const std::string& parentPath,
+                               const std::string& defaultName) {
   auto pathWith = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
   JsonIn inst = j.Get("instance");
   if (!inst.IsString() || inst.String().empty())
@@ -263,7 +268,10 @@ bool ContentFile::ReadInstance(JsonIn j, int parent, int depth, const std::strin
 
   std::string problem;
   TemplatePtr t = LoadInstanceTemplate(templatePath, problem);
-  std::string ownName = name.IsString() ? name.String() : t ? t->Name() : templatePath.substr(templatePath.rfind('/') + 1);
+  std::string ownName = name.IsString()    ? name.String()
+                        : !defaultName.empty() ? defaultName
+                        : t                    ? t->Name()
+                                               : templatePath.substr(templatePath.rfind('/') + 1);
   std::string path = pathWith(ownName);
   if (ownName.empty() || ownName.find('/') != std::string::npos)
     return Fail(path, "a node name must be non-empty and without '/'");

@@ -71,7 +71,7 @@ class ContentFile {
 
   bool Fail(const std::string& nodePath, std::string problem);
   bool ReadNode(JsonIn j, int parent, int depth, const std::string& defaultName);
-  bool ReadInstance(JsonIn j, int parent, int depth, const std::string& parentPath);
+  bool ReadInstance(JsonIn j, int parent, int depth, const std::string& parentPath, const std::string& defaultName);
   int Mirror(const Node* src, int parent, std::string name, int depth);
   bool ReadOverrides(JsonIn overrides, int root, int depth, const std::string& templatePath);
   bool ReadComponents(JsonIn list, int node);

@@ -95,6 +95,12 @@ TEST_F(AssetsTest, InstancesNestAndOverridesLayer) {
   EXPECT_EQ(ProbeOf(pot)->peer, ProbeOf(leaf));
   EXPECT_EQ(ProbeOf(pot)->target, pot->Find("Plant"));
   EXPECT_EQ(ProbeOf(t->Root()->Find("Note"))->target, leaf);
+
+  // A template file that is one instance is named after its file, like any template.
+  TemplatePtr sprout = Content::LoadTemplateText(R"({"instance": "Inst/Leafy"})", "Sprout.template.json", &error);
+  ASSERT_TRUE(sprout) << error.Message();
+  EXPECT_EQ(sprout->Root()->Name(), "Sprout");
+  EXPECT_EQ(ProbeOf(sprout->Root())->target, sprout->Root()->Find("Stem/Leaf"));
 }
 
 TEST_F(AssetsTest, BadInstancesRefuseTheWholeFile) {
