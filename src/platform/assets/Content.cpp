@@ -124,14 +124,12 @@ TemplatePtr LoadInstanceTemplate(std::string_view path, std::string& problem) {
     problem += norm;
     return nullptr;
   }
-  if (!Resources::Exists(norm, Resources::ExtensionsOf(typeid(Template)))) {
-    problem = "there is no template '" + norm + "'";
-    return nullptr;
-  }
   LastRefusal().clear();
   TemplatePtr t = Resources::Load<Template>(norm);
-  if (!t) problem = LastRefusal().empty() ? std::string("the template cannot be loaded") : LastRefusal();
-  return t;
+  if (t) return t;
+  if (!Resources::Exists(norm, Resources::ExtensionsOf(typeid(Template)))) problem = "there is no template '" + norm + "'";
+  else problem = LastRefusal().empty() ? std::string("the template cannot be loaded") : LastRefusal();
+  return nullptr;
 }
 }  // namespace detail
 

@@ -324,19 +324,20 @@ int ContentFile::Mirror(const Node* src, int parent, std::string name, int depth
   d.rotation = src->LocalRotation();
   d.scale = src->LocalScale();
   // The same components the copy will have (Instantiate leaves out unregistered ones).
+  d.comps.reserve(static_cast<size_t>(src->ComponentCount()));
   for (int c = 0; c < src->ComponentCount(); ++c) {
     const Component* sc = src->GetComponentAt(c);
     const TypeInfo* type = sc->IsDestroyPending() ? nullptr : ComponentRegistry::TypeOf(sc);
     if (!type || type->IsAbstract()) continue;
-    CompDesc cd;
+    CompDesc& cd = d.comps.emplace_back();
     cd.type = type;
     cd.enabled = sc->Enabled();
     cd.source = sc;
-    d.comps.push_back(std::move(cd));
   }
   int index = static_cast<int>(nodes_.size());
   nodes_.push_back(std::move(d));
   Link(index, parent);
+  nodes_[static_cast<size_t>(index)].children.reserve(static_cast<size_t>(src->ChildCount()));
   for (int c = 0; c < src->ChildCount(); ++c) {
     const Node* child = src->GetChild(c);
     if (child->IsDestroyPending()) continue;
@@ -422,6 +423,7 @@ bool ContentFile::ReadFields(size_t from, size_t count) {
   for (size_t n = from; n < end; ++n) {
     NodeDesc& d = nodes_[n];
     for (CompDesc& c : d.comps) {
+      if (c.fields.empty()) continue;  // most of an instance's components
       Ctx ctx(*this);
       ParseCtx::Scope compScope(ctx, c.type->Name());
       for (JsonIn fields : c.fields) {
