@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -238,7 +239,8 @@ void BM_LoadMain(benchmark::State& state) { LoadMain(state, kAssets); }
 BENCHMARK(BM_LoadMain)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The kitchen's own content (its furniture, most of it instances) written into ten rooms of "Main"
-// as "Furniture", references renamed to their new place: what nine furnished rooms will weigh.
+// as "Furniture", references renamed to their new place; the apartment keeps its real kitchen too.
+// More than nine furnished rooms will weigh.
 void BM_LoadMainTenKitchens(benchmark::State& state) {
   std::ifstream mainIn(kAssets + "/Scenes/Main.json");
   std::ifstream kitchenIn(kAssets + "/Resources/Rooms/Apartment/Kitchen.template.json");
@@ -250,7 +252,9 @@ void BM_LoadMainTenKitchens(benchmark::State& state) {
   int furnished = 0;
   for (auto& room : main["roots"]) {
     std::string name = room.value("name", "");
-    if (furnished == 10 || !room.contains("children") || name == "Loading" || name == "Main_Start") continue;
+    bool isRoom = false;  // a room has a ground line
+    for (auto& c : room.value("children", json::array())) isRoom = isRoom || c.value("name", "") == "GroundLine";
+    if (furnished == 10 || !isRoom || name == "Loading" || name == "Main_Start") continue;
     ++furnished;
     json copy = kitchen;
     copy["name"] = "Furniture";

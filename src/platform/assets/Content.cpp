@@ -200,6 +200,7 @@ Node* CopyTree(const Node* src, Node* parent, std::string rootName, CloneCtx& ct
       if (!n->GetChild(c)->IsDestroyPending()) items.push_back({n->GetChild(c), static_cast<int>(i)});
   }
   std::vector<Node*> made(items.size());
+  ctx.map.reserve(ctx.map.size() + items.size() * 3);  // a node and a component or two each
   std::vector<std::pair<const Component*, Component*>> comps;
   for (size_t i = 0; i < items.size(); ++i) {
     const Node* s = items[i].node;

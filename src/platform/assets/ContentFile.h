@@ -1,9 +1,10 @@
 // Internal: one content file on its way from text to nodes, in steps so a scene can load over frames.
-//   Open      read and parse the text, check the structure (node keys, names, transforms, types)
+//   Open      read and parse the text, check the structure (node keys, names, transforms, types);
+//             the templates of instances are loaded here (through the resource cache) and mirrored
 //   ReadFields read and check every field of a range of nodes (references, assets, values)
 //   Build     make the nodes and components, set the fields; roots stay switched off
 //   ActivateRoots switch the roots on as the file says (lifecycle calls run here)
-// Nothing is made before Build, and Build cannot fail.
+// Nothing of the file is made before Build, and Build cannot fail.
 #pragma once
 
 #include <memory>
