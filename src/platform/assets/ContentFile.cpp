@@ -153,8 +153,7 @@ int ContentFile::ReadProperty(const std::string& key, JsonIn value, NodeDesc& d)
     }
     d.tag = value.String();
   } else if (key == "layer") {
-    if (!value.IsInteger() || value.Integer() < 0 || value.Integer() > 31)
-      {
+    if (!value.IsInteger() || value.Integer() < 0 || value.Integer() > 31) {
       Fail(d.path, "'layer' must be a whole number from 0 to 31, got " + value.Dump());
       return -1;
     }
