@@ -23,11 +23,12 @@ TEST_F(AssetsTest, InstancesTakeOverridesAtAnyDepthAndAddedNodes) {
        ".": {"Probe": {"count": 5, "onTap": [{"target": "Garden/L1/Stem/Leaf", "type": "Probe", "method": "Hit"}]}},
        "Stem/Leaf": {"active": false, "scale": 2, "Probe": {"label": "deep", "target": "Garden/Marker"},
                      "Probe#1": {"label": "second"}},
-       "Stem": {"children": [{"name": "Bud", "components": [{"type": "Probe", "fields": {"peer": "Garden/L1/Stem/Leaf"}}]}]}},
+       "Stem": {"children": [{"name": "Bud", "components": [{"type": "Probe", "fields": {"peer": "Garden/L1/Stem/Leaf"}}]}],
+                "Probe": {"onTap": [{"target": "Garden/Marker", "type": "Probe", "method": "Hit"}]}}},
      "components": [{"type": "AllKinds", "fields": {"node": "Garden/L1/Stem/Bud"}}],
      "children": [{"name": "Label"}]},
     {"instance": "Inst/Leafy"},
-    {"name": "Marker", "components": [{"type": "Probe", "fields": {"target": "Garden/L1/Stem/Leaf", "peer": "Garden/L1/Stem"}}]}
+    {"name": "Marker", "components": [{"type": "Probe", "fields": {"label": "marker", "target": "Garden/L1/Stem/Leaf", "peer": "Garden/L1/Stem"}}]}
   ]})";
   ContentError error;
   TemplatePtr t = Content::LoadTemplateText(garden, "garden.template.json", &error);
@@ -59,6 +60,11 @@ TEST_F(AssetsTest, InstancesTakeOverridesAtAnyDepthAndAddedNodes) {
   EXPECT_EQ(ProbeOf(root->Find("Marker"))->peer, ProbeOf(stem));
   ProbeOf(l1)->onTap.Invoke();
   EXPECT_EQ(Probe::Log().back(), "deep.Hit");
+  // An overridden event list replaces the template's bindings; left alone, they call into the copy.
+  Probe::Log().clear();
+  ProbeOf(stem)->onTap.Invoke();
+  ProbeOf(root->Find("Leafy/Stem"))->onTap.Invoke();
+  EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"marker.Hit", "leaf.Hit"}));
 
   // Added nodes and components, at the root and deep inside.
   EXPECT_EQ(ChildNames(l1), (std::vector<std::string>{"Stem", "Label"}));
