@@ -518,7 +518,8 @@ struct Codec<T, std::enable_if_t<detail::kIsContentStruct<T>>> {
   static bool Parse(JsonIn j, ParseCtx& ctx, Deferred<T>& out) {
     std::vector<Setter> setters;
     if (!detail::ParseStruct(typeid(T), j, ctx, setters)) return false;
-    // `v` is always freshly made (a new component, list element or argument).
+    // `v` is new (a new component, list element or argument), or the template's value in an instance's
+    // copy: fields not named keep what they hold.
     out = [setters = std::move(setters)](T& v, BuildCtx& b) {
       for (auto& set : setters) set(&v, b);
     };
