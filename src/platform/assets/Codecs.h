@@ -421,6 +421,12 @@ struct Codec<Event<A...>> {
       if (!detail::ParseBinding(j[i], ctx, ArgType(), makers[i])) return false;
     }
     out = [makers = std::move(makers)](Event<A...>& ev, BuildCtx& b) {
+      // On an instance's copy this replaces the bindings the copy came with.
+      if (const std::vector<EventBinding>* old = detail::BindingsOf(&ev, b.current)) {
+        for (const EventBinding& o : *old)
+          if (o.listener) ev.RemoveListener(o.listener);
+        detail::ClearBindings(&ev, b.current);
+      }
       for (auto& make : makers) {
         EventBinding binding = make(b);
         Attach(ev, binding);
@@ -445,14 +451,15 @@ struct Codec<Event<A...>> {
       for (const EventBinding& b : *bindings) detail::WriteBinding(b, out.Push(), ctx);
   }
   // Adds the binding as a listener owned by its target, so it is skipped once the target is gone.
-  static void Attach(Event<A...>& ev, const EventBinding& b) {
+  static void Attach(Event<A...>& ev, EventBinding& b) {
+    b.listener = 0;
     Object* target = b.target.Get();
     if (!target || !b.method) return;
     const MethodInfo* method = b.method;
     Ref<Object> ref(target);
     std::shared_ptr<ArgBox> arg = b.arg;
     bool dynamic = b.dynamic;
-    ev.AddListener(
+    b.listener = ev.AddListener(
         [method, ref, arg, dynamic](A... a) {
           Object* t = ref.Get();
           if (!t) return;
@@ -511,7 +518,8 @@ struct Codec<T, std::enable_if_t<detail::kIsContentStruct<T>>> {
   static bool Parse(JsonIn j, ParseCtx& ctx, Deferred<T>& out) {
     std::vector<Setter> setters;
     if (!detail::ParseStruct(typeid(T), j, ctx, setters)) return false;
-    // `v` is always freshly made (a new component, list element or argument).
+    // `v` is new (a new component, list element or argument), or the template's value in an instance's
+    // copy: fields not named keep what they hold.
     out = [setters = std::move(setters)](T& v, BuildCtx& b) {
       for (auto& set : setters) set(&v, b);
     };

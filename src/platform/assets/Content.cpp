@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 #include <unordered_map>
@@ -80,16 +81,55 @@ Node* TemplateHolder() {
   return h.root.Get();
 }
 
+namespace {
+// Templates being loaded, outermost first: an instance of one of them is a cycle.
+std::vector<std::string>& LoadingChain() {
+  static std::vector<std::string> chain;
+  return chain;
+}
+// Why the last resource template was refused, for the message of the file that instances it.
+std::string& LastRefusal() {
+  static std::string problem;
+  return problem;
+}
+}  // namespace
+
 void RegisterTemplateLoader() {
   Resources::RegisterLoader<Template>("template", {".template.json"}, [](const AssetFile& f) -> TemplatePtr {
     detail::ContentFile file;
     ContentError error;
     TemplatePtr t;
+    LoadingChain().push_back(f.resourcePath);
     if (file.OpenFile(f.filePath, ContentFile::Shape::Template, f.name)) t = BuildTemplate(file, f.resourcePath, &error);
     else error = file.Error();
-    if (!t) Log::Error("Template refused: " + error.Message());
+    LoadingChain().pop_back();
+    if (!t) {
+      LastRefusal() = error.Message();
+      Log::Error("Template refused: " + error.Message());
+    }
     return t;
   });
+}
+
+TemplatePtr LoadInstanceTemplate(std::string_view path, std::string& problem) {
+  std::string norm;
+  if (!Resources::NormalizePath(path, norm) || norm.empty()) {
+    problem = "not a template path";
+    return nullptr;
+  }
+  const auto& chain = LoadingChain();
+  if (auto it = std::find(chain.begin(), chain.end(), norm); it != chain.end()) {
+    problem = "instance cycle: ";
+    for (; it != chain.end(); ++it) problem += *it + " -> ";
+    problem += norm;
+    return nullptr;
+  }
+  LastRefusal().clear();
+  TemplatePtr t = Resources::Load<Template>(norm);
+  if (t) return t;
+  if (!Resources::Exists(norm, Resources::ExtensionsOf(typeid(Template)))) problem = "there is no template '" + norm + "'";
+  else problem = LastRefusal().empty() ? std::string("the template cannot be loaded") : LastRefusal();
+  return nullptr;
 }
 }  // namespace detail
 
@@ -145,9 +185,9 @@ struct CloneResult {
   CloneCtx ctx;
 };
 
-// Copies `src` under `parent`. `world`: place at the original's world position and rotation.
-void Clone(const Node* src, Node* parent, const Vector3* position, const Quaternion* rotation, bool keepWorld,
-           CloneResult& out) {
+// Copies the tree of `src` under `parent`, fields and all, with the copy's root switched off: nothing
+// of it has run yet.
+Node* CopyTree(const Node* src, Node* parent, std::string rootName, CloneCtx& ctx) {
   // The source tree is listed first: the copy may land inside it.
   struct Item {
     const Node* node;
@@ -160,10 +200,11 @@ void Clone(const Node* src, Node* parent, const Vector3* position, const Quatern
       if (!n->GetChild(c)->IsDestroyPending()) items.push_back({n->GetChild(c), static_cast<int>(i)});
   }
   std::vector<Node*> made(items.size());
+  ctx.map.reserve(ctx.map.size() + items.size() * 3);  // a node and a component or two each
   std::vector<std::pair<const Component*, Component*>> comps;
   for (size_t i = 0; i < items.size(); ++i) {
     const Node* s = items[i].node;
-    Node* d = Node::Create(i == 0 ? s->Name() + "(Clone)" : s->Name(), i == 0 ? parent : made[static_cast<size_t>(items[i].parent)]);
+    Node* d = Node::Create(i == 0 ? rootName : s->Name(), i == 0 ? parent : made[static_cast<size_t>(items[i].parent)]);
     d->SetActive(i == 0 ? false : s->ActiveSelf());
     d->SetTag(s->Tag());
     d->SetLayer(s->Layer());
@@ -171,7 +212,7 @@ void Clone(const Node* src, Node* parent, const Vector3* position, const Quatern
     d->SetLocalRotation(s->LocalRotation());
     d->SetLocalScale(s->LocalScale());
     made[i] = d;
-    out.ctx.map[s] = d;
+    ctx.map[s] = d;
     for (int c = 0; c < s->ComponentCount(); ++c) {
       const Component* sc = s->GetComponentAt(c);
       if (sc->IsDestroyPending()) continue;
@@ -182,18 +223,26 @@ void Clone(const Node* src, Node* parent, const Vector3* position, const Quatern
         continue;
       }
       Component* dc = d->AddComponentRaw(t->Create());
-      out.ctx.map[sc] = dc;
+      ctx.map[sc] = dc;
       comps.emplace_back(sc, dc);
     }
   }
   for (auto& [sc, dc] : comps) {
     const TypeInfo* t = ComponentRegistry::TypeOf(sc);
-    out.ctx.source = sc;
-    out.ctx.copy = dc;
+    ctx.source = sc;
+    ctx.copy = dc;
     dc->SetEnabled(sc->Enabled());
-    for (const auto& f : t->Fields()) f.info->Copy(f.owner->Cast(sc), f.owner->Cast(dc), out.ctx);
+    for (const auto& f : t->Fields()) f.info->Copy(f.owner->Cast(sc), f.owner->Cast(dc), ctx);
   }
-  Node* root = made[0];
+  ctx.source = nullptr;
+  ctx.copy = nullptr;
+  return made[0];
+}
+
+// Copies `src` under `parent`. `keepWorld`: place at the original's world position and rotation.
+void Clone(const Node* src, Node* parent, const Vector3* position, const Quaternion* rotation, bool keepWorld,
+           CloneResult& out) {
+  Node* root = CopyTree(src, parent, src->Name() + "(Clone)", out.ctx);
   if (position) {
     root->SetPosition(*position);
     root->SetRotation(rotation ? *rotation : Quaternion::identity());
@@ -240,6 +289,14 @@ Node* Instantiate(const Node* original, Vector3 position, Quaternion rotation, N
 }
 
 namespace detail {
+Node* CopyForInstance(const Node* src, Node* parent, std::string rootName,
+                      std::unordered_map<const Object*, Object*>& copies) {
+  CloneCtx ctx;
+  Node* root = CopyTree(src, parent, std::move(rootName), ctx);
+  copies = std::move(ctx.map);
+  return root;
+}
+
 Component* InstantiateComponent(const Component* original, Node* parent, const Vector3* position,
                                 const Quaternion* rotation) {
   if (!original || !original->GetNode()) {

@@ -10,6 +10,24 @@
 // name. A scene file (<assets>/Scenes/<name>.json) is {"roots": [ ...nodes ]}. Field forms: Codecs.h.
 // References name nodes by their path from the file's roots: "Room/Table/Plate".
 //
+// An instance places a template (by resource path) as a node of the file:
+//   {"instance": "Food/Tomato", "name": "Tomato2", "active": .., "position": .., "rotation": ..,
+//    "scale": .., "tag": .., "layer": ..,
+//    "overrides": {".":            {"Food": {"offset": [0, 0.3]}},
+//                  "Leaf":         {"active": false, "SpriteRenderer": {"color": "#ff0000"}},
+//                  "Shelf/Board1": {"children": [ ...nodes added there ], "components": [ ... ]}},
+//    "components": [ ...added to the instance root ],
+//    "children": [ ...added under the instance root ]}
+// The name defaults to the template root's (to the file's, for the root of a template file); the
+// other properties left out keep the template's. Keys of "overrides" are node paths inside the
+// template ("." its root); each holds node properties, nodes and components to add, and component
+// types with the fields to set ("Type" the node's first component of that type, "Type#1" the second).
+// A field set there replaces the template's value (lists, maps and event lists whole; a struct only in
+// the fields it names). Names inside an instance stay as the template has them. Everything in the
+// instance is named from this file like its own nodes ("Room/Tomato2/Leaf"), and values of overrides
+// are read here; references inside the template point into the copy. Instances nest; a template that
+// instances itself, directly or not, is refused.
+//
 // Loading reads and checks the whole file before it makes anything: an unknown type, field, enum
 // name, node path or asset, or a value of the wrong kind, refuses the file with an error naming the
 // file, the node path and the problem, and nothing of it is made.

@@ -1,6 +1,7 @@
 #include "platform/assets/ContentFile.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/assets/AssetsInternal.h"
 #include "platform/assets/Registry.h"
@@ -138,11 +139,87 @@ bool ContentFile::ReadTransform(JsonIn j, const char* key, NodeDesc& d, const st
   return true;
 }
 
+int ContentFile::ReadProperty(const std::string& key, JsonIn value, NodeDesc& d) {
+  if (key == "active") {
+    if (!value.IsBool()) {
+      Fail(d.path, "'active' must be true or false, got " + value.KindName());
+      return -1;
+    }
+    d.active = value.Bool();
+  } else if (key == "tag") {
+    if (!value.IsString()) {
+      Fail(d.path, "'tag' must be a string, got " + value.KindName());
+      return -1;
+    }
+    d.tag = value.String();
+  } else if (key == "layer") {
+    if (!value.IsInteger() || value.Integer() < 0 || value.Integer() > 31) {
+      Fail(d.path, "'layer' must be a whole number from 0 to 31, got " + value.Dump());
+      return -1;
+    }
+    d.layer = static_cast<int>(value.Integer());
+  } else if (key == "position" || key == "rotation" || key == "scale") {
+    if (!ReadTransform(value, key.c_str(), d, d.path)) return -1;
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+void ContentFile::Link(int index, int parent) {
+  if (parent < 0) roots_.push_back(index);
+  else nodes_[static_cast<size_t>(parent)].children.push_back(index);
+}
+
+bool ContentFile::ReadComponents(JsonIn components, int node) {
+  const std::string path = nodes_[static_cast<size_t>(node)].path;
+  if (!components.IsArray()) return Fail(path, "'components' must be a list, got " + components.KindName());
+  for (size_t i = 0; i < components.Size(); ++i) {
+    JsonIn c = components[i];
+    if (!c.IsObject()) return Fail(path, "a component must be an object {type, fields}, got " + c.KindName());
+    CompDesc cd;
+    JsonIn type;
+    for (auto& [key, value] : c.Members()) {
+      if (key == "type") {
+        type = value;
+      } else if (key == "enabled") {
+        if (!value.IsBool()) return Fail(path, "'enabled' must be true or false, got " + value.KindName());
+        cd.enabled = value.Bool();
+      } else if (key == "fields") {
+        if (!value.IsObject()) return Fail(path, "'fields' must be an object, got " + value.KindName());
+        cd.fields.push_back(value);
+      } else {
+        return Fail(path, "unknown key '" + key + "' in a component (it has type, enabled, fields)");
+      }
+    }
+    if (!type.IsString()) return Fail(path, "a component needs a \"type\"");
+    cd.type = ComponentRegistry::Find(type.String());
+    if (!cd.type || cd.type->GetKind() != TypeInfo::Kind::Component)
+      return Fail(path, "unknown component type '" + type.String() + "'");
+    if (cd.type->IsAbstract()) return Fail(path, "component type '" + type.String() + "' cannot be made (abstract)");
+    nodes_[static_cast<size_t>(node)].comps.push_back(std::move(cd));
+  }
+  return true;
+}
+
+bool ContentFile::ReadChildren(JsonIn children, int node, int depth) {
+  if (!children.IsArray())
+    return Fail(nodes_[static_cast<size_t>(node)].path, "'children' must be a list of nodes, got " + children.KindName());
+  for (size_t i = 0; i < children.Size(); ++i)
+    if (!ReadNode(children[i], node, depth + 1, "Node")) return false;
+  return true;
+}
+
 bool ContentFile::ReadNode(JsonIn j, int parent, int depth, const std::string& defaultName) {
   std::string parentPath = parent < 0 ? std::string() : nodes_[static_cast<size_t>(parent)].path;
   auto pathWith = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
   if (depth > kMaxDepth) return Fail(parentPath, "nodes nested deeper than " + std::to_string(kMaxDepth));
   if (!j.IsObject()) return Fail(parentPath, "a node must be an object, got " + j.KindName());
+  if (j.Has("instance")) {
+    // A template file's root is named after the file, instance or not.
+    bool fileRoot = parent < 0 && shape_ == Shape::Template;
+    return ReadInstance(j, parent, depth, parentPath, fileRoot ? defaultName : std::string());
+  }
 
   NodeDesc d;
   d.name = defaultName;
@@ -159,61 +236,183 @@ bool ContentFile::ReadNode(JsonIn j, int parent, int depth, const std::string& d
   JsonIn children, components;
   for (auto& [key, value] : j.Members()) {
     if (key == "name") continue;
-    if (key == "active") {
-      if (!value.IsBool()) return Fail(d.path, "'active' must be true or false, got " + value.KindName());
-      d.active = value.Bool();
-    } else if (key == "tag") {
-      if (!value.IsString()) return Fail(d.path, "'tag' must be a string, got " + value.KindName());
-      d.tag = value.String();
-    } else if (key == "layer") {
-      if (!value.IsInteger() || value.Integer() < 0 || value.Integer() > 31)
-        return Fail(d.path, "'layer' must be a whole number from 0 to 31, got " + value.Dump());
-      d.layer = static_cast<int>(value.Integer());
-    } else if (key == "position" || key == "rotation" || key == "scale") {
-      if (!ReadTransform(value, key.c_str(), d, d.path)) return false;
-    } else if (key == "children") {
-      if (!value.IsArray()) return Fail(d.path, "'children' must be a list of nodes, got " + value.KindName());
-      children = value;
-    } else if (key == "components") {
-      if (!value.IsArray()) return Fail(d.path, "'components' must be a list, got " + value.KindName());
-      components = value;
-    } else {
-      return Fail(d.path, "unknown key '" + key + "'");
-    }
-  }
-
-  for (size_t i = 0; i < components.Size(); ++i) {
-    JsonIn c = components[i];
-    if (!c.IsObject()) return Fail(d.path, "a component must be an object {type, fields}, got " + c.KindName());
-    CompDesc cd;
-    JsonIn type;
-    for (auto& [key, value] : c.Members()) {
-      if (key == "type") {
-        type = value;
-      } else if (key == "enabled") {
-        if (!value.IsBool()) return Fail(d.path, "'enabled' must be true or false, got " + value.KindName());
-        cd.enabled = value.Bool();
-      } else if (key == "fields") {
-        if (!value.IsObject()) return Fail(d.path, "'fields' must be an object, got " + value.KindName());
-        cd.fields = value;
-      } else {
-        return Fail(d.path, "unknown key '" + key + "' in a component (it has type, enabled, fields)");
-      }
-    }
-    if (!type.IsString()) return Fail(d.path, "a component needs a \"type\"");
-    cd.type = ComponentRegistry::Find(type.String());
-    if (!cd.type || cd.type->GetKind() != TypeInfo::Kind::Component)
-      return Fail(d.path, "unknown component type '" + type.String() + "'");
-    if (cd.type->IsAbstract()) return Fail(d.path, "component type '" + type.String() + "' cannot be made (abstract)");
-    d.comps.push_back(std::move(cd));
+    int property = ReadProperty(key, value, d);
+    if (property < 0) return false;
+    if (property > 0) continue;
+    if (key == "children") children = value;
+    else if (key == "components") components = value;
+    else if (key == "overrides") return Fail(d.path, "'overrides' belong to an instance (a node with \"instance\")");
+    else return Fail(d.path, "unknown key '" + key + "'");
   }
 
   int index = static_cast<int>(nodes_.size());
   nodes_.push_back(std::move(d));
-  if (parent < 0) roots_.push_back(index);
-  else nodes_[static_cast<size_t>(parent)].children.push_back(index);
-  for (size_t i = 0; i < children.Size(); ++i)
-    if (!ReadNode(children[i], index, depth + 1, "Node")) return false;
+  Link(index, parent);
+  if (!components.IsMissing() && !ReadComponents(components, index)) return false;
+  return children.IsMissing() || ReadChildren(children, index, depth);
+}
+
+// An instance: the template's tree mirrored as descs (so references, overrides and added nodes name
+// its nodes as if they were written here), then the instance's own keys on top.
+bool ContentFile::ReadInstance(JsonIn j, int parent, int depth, const std::string& parentPath,
+                               const std::string& defaultName) {
+  auto pathWith = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
+  JsonIn inst = j.Get("instance");
+  if (!inst.IsString() || inst.String().empty())
+    return Fail(parentPath, "'instance' must be a template path, got " + inst.Dump());
+  const std::string& templatePath = inst.String();
+  JsonIn name = j.Get("name");
+  if (!name.IsMissing() && !name.IsString())
+    return Fail(parentPath, "a node's name must be a string, got " + name.KindName());
+
+  std::string problem;
+  TemplatePtr t = LoadInstanceTemplate(templatePath, problem);
+  std::string ownName = name.IsString()    ? name.String()
+                        : !defaultName.empty() ? defaultName
+                        : t                    ? t->Name()
+                                               : templatePath.substr(templatePath.rfind('/') + 1);
+  std::string path = pathWith(ownName);
+  if (ownName.empty() || ownName.find('/') != std::string::npos)
+    return Fail(path, "a node name must be non-empty and without '/'");
+  if (!t) return Fail(path, "instance '" + templatePath + "': " + problem);
+  if (!t->Root()) return Fail(path, "instance '" + templatePath + "': the template is gone with its world");
+
+  JsonIn overrides, components, children;
+  std::vector<std::pair<std::string, JsonIn>> properties;
+  for (auto& [key, value] : j.Members()) {
+    if (key == "instance" || key == "name") continue;
+    if (key == "overrides") {
+      if (!value.IsObject()) return Fail(path, "'overrides' must be an object {node path: {...}}, got " + value.KindName());
+      overrides = value;
+    } else if (key == "components") {
+      components = value;
+    } else if (key == "children") {
+      children = value;
+    } else if (key == "active" || key == "tag" || key == "layer" || key == "position" || key == "rotation" ||
+               key == "scale") {
+      properties.emplace_back(key, value);
+    } else {
+      return Fail(path, "unknown key '" + key + "' in an instance");
+    }
+  }
+
+  int root = Mirror(t->Root(), parent, ownName, depth);
+  if (root < 0) return false;
+  nodes_[static_cast<size_t>(root)].instance = t;
+  for (auto& [key, value] : properties)
+    if (ReadProperty(key, value, nodes_[static_cast<size_t>(root)]) < 0) return false;
+  if (!overrides.IsMissing() && !ReadOverrides(overrides, root, depth, templatePath)) return false;
+  if (!components.IsMissing() && !ReadComponents(components, root)) return false;
+  return children.IsMissing() || ReadChildren(children, root, depth);
+}
+
+int ContentFile::Mirror(const Node* src, int parent, std::string name, int depth) {
+  NodeDesc d;
+  d.name = std::move(name);
+  d.path = parent < 0 ? d.name : nodes_[static_cast<size_t>(parent)].path + "/" + d.name;
+  if (depth > kMaxDepth) {
+    Fail(d.path, "nodes nested deeper than " + std::to_string(kMaxDepth));
+    return -1;
+  }
+  d.parent = parent;
+  d.source = src;
+  d.active = src->ActiveSelf();
+  d.tag = src->Tag();
+  d.layer = src->Layer();
+  d.position = src->LocalPosition();
+  d.rotation = src->LocalRotation();
+  d.scale = src->LocalScale();
+  // The same components the copy will have (Instantiate leaves out unregistered ones).
+  d.comps.reserve(static_cast<size_t>(src->ComponentCount()));
+  for (int c = 0; c < src->ComponentCount(); ++c) {
+    const Component* sc = src->GetComponentAt(c);
+    const TypeInfo* type = sc->IsDestroyPending() ? nullptr : ComponentRegistry::TypeOf(sc);
+    if (!type || type->IsAbstract()) continue;
+    CompDesc& cd = d.comps.emplace_back();
+    cd.type = type;
+    cd.enabled = sc->Enabled();
+    cd.source = sc;
+  }
+  int index = static_cast<int>(nodes_.size());
+  nodes_.push_back(std::move(d));
+  Link(index, parent);
+  nodes_[static_cast<size_t>(index)].children.reserve(static_cast<size_t>(src->ChildCount()));
+  for (int c = 0; c < src->ChildCount(); ++c) {
+    const Node* child = src->GetChild(c);
+    if (child->IsDestroyPending()) continue;
+    if (Mirror(child, index, child->Name(), depth + 1) < 0) return -1;
+  }
+  return index;
+}
+
+bool ContentFile::ReadOverrides(JsonIn overrides, int root, int depth, const std::string& templatePath) {
+  const std::string rootPath = nodes_[static_cast<size_t>(root)].path;
+  const std::string where = " of instance '" + templatePath + "'";
+  for (auto& [key, value] : overrides.Members()) {
+    // The node: "." the root, else names down the template's own tree (not nodes added here).
+    int target = root, targetDepth = depth;
+    if (key != ".") {
+      size_t i = 0;
+      while (target >= 0 && i <= key.size()) {
+        size_t slash = key.find('/', i);
+        if (slash == std::string::npos) slash = key.size();
+        std::string_view part = std::string_view(key).substr(i, slash - i);
+        int next = -1;
+        for (int c : nodes_[static_cast<size_t>(target)].children)
+          if (nodes_[static_cast<size_t>(c)].source && nodes_[static_cast<size_t>(c)].name == part) {
+            next = c;
+            break;
+          }
+        target = part.empty() ? -1 : next;
+        ++targetDepth;
+        i = slash + 1;
+      }
+    }
+    if (target < 0) return Fail(rootPath, "overrides: no node '" + key + "'" + where);
+    const std::string targetPath = nodes_[static_cast<size_t>(target)].path;
+    if (!value.IsObject())
+      return Fail(targetPath, "overrides: '" + key + "' must be an object of node properties and components, got " +
+                                  value.KindName());
+    JsonIn components, children;
+    for (auto& [k, v] : value.Members()) {
+      int property = ReadProperty(k, v, nodes_[static_cast<size_t>(target)]);
+      if (property < 0) return false;
+      if (property > 0) continue;
+      if (k == "children") {
+        children = v;
+        continue;
+      }
+      if (k == "components") {
+        components = v;
+        continue;
+      }
+      if (k == "name") return Fail(targetPath, "overrides: a node inside an instance keeps its name");
+      // "Type" is the node's first component of that type (or a type derived from it), "Type#1" the second.
+      std::string typeName = k;
+      int nth = 0;
+      if (size_t hash = k.find('#'); hash != std::string::npos) {
+        std::string digits = k.substr(hash + 1);
+        if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+          return Fail(targetPath, "overrides: '" + k + "': expected Type or Type#N");
+        typeName = k.substr(0, hash);
+        nth = std::stoi(digits);
+      }
+      const TypeInfo* type = ComponentRegistry::Find(typeName);
+      if (!type || type->GetKind() != TypeInfo::Kind::Component)
+        return Fail(targetPath, "overrides: unknown key or component type '" + k + "'");
+      CompDesc* found = nullptr;
+      for (CompDesc& c : nodes_[static_cast<size_t>(target)].comps)
+        if (c.source && c.type->IsA(*type) && nth-- == 0) {
+          found = &c;
+          break;
+        }
+      if (!found) return Fail(targetPath, "overrides: no component '" + k + "' on this node" + where);
+      if (!v.IsObject()) return Fail(targetPath, "overrides: " + k + ": expected an object of fields, got " + v.KindName());
+      found->fields.push_back(v);
+    }
+    if (!components.IsMissing() && !ReadComponents(components, target)) return false;
+    if (!children.IsMissing() && !ReadChildren(children, target, targetDepth)) return false;
+  }
   return true;
 }
 
@@ -223,21 +422,24 @@ bool ContentFile::ReadFields(size_t from, size_t count) {
   for (size_t n = from; n < end; ++n) {
     NodeDesc& d = nodes_[n];
     for (CompDesc& c : d.comps) {
+      if (c.fields.empty()) continue;  // most of an instance's components
       Ctx ctx(*this);
       ParseCtx::Scope compScope(ctx, c.type->Name());
-      for (auto& [key, value] : c.fields.Members()) {
-        const TypeInfo::FieldRef* f = c.type->FindField(key);
-        if (!f) {
-          ctx.Fail("unknown field '" + key + "'");
-          return Fail(d.path, ctx.Problem());
+      for (JsonIn fields : c.fields) {
+        for (auto& [key, value] : fields.Members()) {
+          const TypeInfo::FieldRef* f = c.type->FindField(key);
+          if (!f) {
+            ctx.Fail("unknown field '" + key + "'");
+            return Fail(d.path, ctx.Problem());
+          }
+          ParseCtx::Scope fieldScope(ctx, key);
+          Setter set;
+          if (!f->info->Parse(value, ctx, set)) {
+            if (!ctx.Failed()) ctx.Fail("cannot read this value");
+            return Fail(d.path, ctx.Problem());
+          }
+          c.setters.emplace_back(f->owner, std::move(set));
         }
-        ParseCtx::Scope fieldScope(ctx, key);
-        Setter set;
-        if (!f->info->Parse(value, ctx, set)) {
-          if (!ctx.Failed()) ctx.Fail("cannot read this value");
-          return Fail(d.path, ctx.Problem());
-        }
-        c.setters.emplace_back(f->owner, std::move(set));
       }
     }
   }
@@ -250,10 +452,20 @@ std::vector<Node*> ContentFile::Build(Node* parent) {
   b.nodes.resize(nodes_.size());
   b.comps.resize(nodes_.size());
   std::vector<Node*> roots;
+  std::unordered_map<const Object*, Object*> copies;
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const NodeDesc& d = nodes_[i];
     Node* under = d.parent < 0 ? parent : b.nodes[static_cast<size_t>(d.parent)];
-    Node* n = Node::Create(d.name, under);
+    Node* n = nullptr;
+    if (d.instance && d.source) {
+      // The whole template tree at once; its descs (the ones that follow) pick their copies.
+      copies.clear();
+      n = CopyForInstance(d.source.Get(), under, d.name, copies);
+    } else if (d.source) {
+      auto it = copies.find(d.source.Get());
+      n = it != copies.end() ? static_cast<Node*>(it->second) : nullptr;
+    }
+    if (!n) n = Node::Create(d.name, under);  // a plain node, or a template node gone since it was read
     if (d.parent < 0) {
       n->SetActive(false);  // switched on by ActivateRoots, once everything is in place
       roots.push_back(n);
@@ -266,7 +478,14 @@ std::vector<Node*> ContentFile::Build(Node* parent) {
     n->SetLocalRotation(d.rotation);
     n->SetLocalScale(d.scale);
     b.nodes[i] = n;
-    for (const CompDesc& c : d.comps) b.comps[i].push_back(n->AddComponentRaw(c.type->Create()));
+    for (const CompDesc& c : d.comps) {
+      Component* made = nullptr;
+      if (c.source) {
+        auto it = copies.find(c.source.Get());
+        if (it != copies.end()) made = static_cast<Component*>(it->second);
+      }
+      b.comps[i].push_back(made ? made : n->AddComponentRaw(c.type->Create()));
+    }
   }
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const NodeDesc& d = nodes_[i];

@@ -1,14 +1,16 @@
 // Internal: one content file on its way from text to nodes, in steps so a scene can load over frames.
-//   Open      read and parse the text, check the structure (node keys, names, transforms, types)
+//   Open      read and parse the text, check the structure (node keys, names, transforms, types);
+//             the templates of instances are loaded here (through the resource cache) and mirrored
 //   ReadFields read and check every field of a range of nodes (references, assets, values)
 //   Build     make the nodes and components, set the fields; roots stay switched off
 //   ActivateRoots switch the roots on as the file says (lifecycle calls run here)
-// Nothing is made before Build, and Build cannot fail.
+// Nothing of the file is made before Build, and Build cannot fail.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets/Content.h"
@@ -46,8 +48,9 @@ class ContentFile {
   struct CompDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    JsonIn fields;
+    std::vector<JsonIn> fields;  // one object, or an instance's overrides of it
     std::vector<std::pair<const TypeInfo*, Setter>> setters;
+    Ref<Component> source;  // in an instance: the template's component this one copies
   };
   struct NodeDesc {
     std::string name, tag, path;
@@ -59,13 +62,26 @@ class ContentFile {
     int parent = -1;
     std::vector<int> children;
     std::vector<CompDesc> comps;
+    // An instance's nodes mirror its template's tree: `source` is the template node each one copies;
+    // the instance root holds the template.
+    Ref<Node> source;
+    TemplatePtr instance;
   };
   class Ctx;
   class Builder;
 
   bool Fail(const std::string& nodePath, std::string problem);
   bool ReadNode(JsonIn j, int parent, int depth, const std::string& defaultName);
+  bool ReadInstance(JsonIn j, int parent, int depth, const std::string& parentPath, const std::string& defaultName);
+  int Mirror(const Node* src, int parent, std::string name, int depth);
+  bool ReadOverrides(JsonIn overrides, int root, int depth, const std::string& templatePath);
+  bool ReadComponents(JsonIn list, int node);
+  bool ReadChildren(JsonIn list, int node, int depth);
+  // 1 when `key` is a node property (active, tag, layer, transform) read into `d`, 0 when it is not
+  // one, -1 on a problem.
+  int ReadProperty(const std::string& key, JsonIn value, NodeDesc& d);
   bool ReadTransform(JsonIn j, const char* key, NodeDesc& d, const std::string& path);
+  void Link(int index, int parent);
 
   std::string label_;
   std::string defaultRootName_;
@@ -80,5 +96,15 @@ class ContentFile {
 
 // Where templates live: a switched-off root of the world, kept across scene loads.
 Node* TemplateHolder();
+
+// The template an instance names, through the resource cache; null and `problem` (the template
+// file's own error, a cycle of instances, or a missing file) when it cannot be had.
+TemplatePtr LoadInstanceTemplate(std::string_view path, std::string& problem);
+
+// Copies a template tree for an instance: fields and references as Instantiate copies them, the root
+// named `rootName` and switched off, no lifecycle call. `copies` maps each original node and
+// component to its copy.
+Node* CopyForInstance(const Node* src, Node* parent, std::string rootName,
+                      std::unordered_map<const Object*, Object*>& copies);
 
 }  // namespace ph::detail

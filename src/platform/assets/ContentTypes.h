@@ -159,6 +159,7 @@ struct EventBinding {
   const MethodInfo* method = nullptr;
   std::shared_ptr<ArgBox> arg;
   bool dynamic = false;
+  uint64_t listener = 0;  // the event list's listener that runs it; 0 when none was added
 };
 
 struct EnumInfo {
@@ -242,6 +243,7 @@ const EnumInfo* FindEnum(std::type_index type);
 // Content bindings recorded for an event list (by its address) of a live component.
 void RecordBinding(const void* event, const Component* owner, EventBinding binding);
 const std::vector<EventBinding>* BindingsOf(const void* event, const Component* owner);
+void ClearBindings(const void* event, const Component* owner);
 // Reads one binding entry {target, type, method, arg}; `eventArg` is the event's argument type (void for none).
 bool ParseBinding(JsonIn entry, ParseCtx& ctx, std::type_index eventArg, std::function<EventBinding(BuildCtx&)>& out);
 EventBinding CopyBinding(const EventBinding& b, CopyCtx& ctx);

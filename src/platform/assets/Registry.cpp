@@ -284,6 +284,12 @@ const std::vector<EventBinding>* BindingsOf(const void* event, const Component* 
   return &it->second.bindings;
 }
 
+void ClearBindings(const void* event, const Component* owner) {
+  auto& entries = Bindings().entries;
+  auto it = entries.find(event);
+  if (it != entries.end() && owner && it->second.owner.Get() == owner) it->second.bindings.clear();
+}
+
 bool ParseNodeRef(JsonIn j, ParseCtx& ctx, int& node) {
   node = -1;
   if (j.IsNull()) return true;
