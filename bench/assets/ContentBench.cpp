@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -126,37 +127,39 @@ void BestOf(benchmark::internal::Benchmark* b) {
       "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
-// What a benchmark made, destroyed now and then outside the timing (destroys finish at a frame's end).
-struct Made {
+// Times `make` alone (steady clock, so nothing else counts); what it made is destroyed every 64 calls,
+// untimed (destroys finish at a frame's end).
+template <class Make>
+void TimeEach(benchmark::State& state, ph::World& w, Make make) {
   std::vector<ph::TemplatePtr> templates;
   std::vector<ph::Node*> nodes;
-  void FlushEvery(benchmark::State& state, ph::World& w, size_t n) {
-    if (templates.size() + nodes.size() < n) return;
-    state.PauseTiming();
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    make(templates, nodes);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (templates.size() + nodes.size() < 64) continue;
     templates.clear();
-    for (ph::Node* node : nodes) ph::Destroy(node);
+    for (ph::Node* n : nodes) ph::Destroy(n);
     nodes.clear();
     w.Step();
-    state.ResumeTiming();
   }
-};
+}
 
 // Timed: reading and checking the text (the 100-node template is cached), the copy of its nodes, the
-// 20 overrides set. Destroying the copies is not timed.
+// 20 overrides set: Content::LoadTemplateText.
 void BM_InstanceLoad(benchmark::State& state) {
   InstanceFixture f;
   if (!f.prop) return state.SkipWithError("the 100-node template was refused");
-  Made made;
-  for (auto _ : state) {
-    ph::ContentError error;
-    ph::TemplatePtr t = ph::Content::LoadTemplateText(f.text, "placed.template.json", &error);
-    if (!t) return state.SkipWithError(error.Message().c_str());
-    made.templates.push_back(std::move(t));
-    made.FlushEvery(state, *f.world, 64);
-  }
+  bool refused = false;
+  TimeEach(state, *f.world, [&](std::vector<ph::TemplatePtr>& templates, std::vector<ph::Node*>&) {
+    ph::TemplatePtr t = ph::Content::LoadTemplateText(f.text, "placed.template.json");
+    refused = refused || !t;
+    templates.push_back(std::move(t));
+  });
+  if (refused) state.SkipWithError("the instance was refused");
   state.counters["nodes"] = 101;
 }
-BENCHMARK(BM_InstanceLoad)->Apply(BestOf);
+BENCHMARK(BM_InstanceLoad)->Apply(BestOf)->UseManualTime();
 
 // Timed: the text read and checked, nothing made.
 void BM_InstanceRead(benchmark::State& state) {
@@ -181,13 +184,11 @@ void BM_InstanceBuild(benchmark::State& state) {
     return state.SkipWithError("the instance was refused");
   ph::Node* under = ph::Node::Create("Under");
   under->SetActive(false);
-  Made made;
-  for (auto _ : state) {
-    for (ph::Node* r : file.Build(under)) made.nodes.push_back(r);
-    made.FlushEvery(state, *f.world, 64);
-  }
+  TimeEach(state, *f.world, [&](std::vector<ph::TemplatePtr>&, std::vector<ph::Node*>& nodes) {
+    for (ph::Node* r : file.Build(under)) nodes.push_back(r);
+  });
 }
-BENCHMARK(BM_InstanceBuild)->Apply(BestOf);
+BENCHMARK(BM_InstanceBuild)->Apply(BestOf)->UseManualTime();
 
 // The peer: the same 100 nodes copied by Instantiate, no overrides, under a switched-off parent.
 void BM_InstantiatePlain(benchmark::State& state) {
@@ -195,13 +196,11 @@ void BM_InstantiatePlain(benchmark::State& state) {
   if (!f.prop) return state.SkipWithError("the 100-node template was refused");
   ph::Node* under = ph::Node::Create("Under");
   under->SetActive(false);
-  Made made;
-  for (auto _ : state) {
-    made.nodes.push_back(ph::Instantiate(f.prop, under));
-    made.FlushEvery(state, *f.world, 64);
-  }
+  TimeEach(state, *f.world, [&](std::vector<ph::TemplatePtr>&, std::vector<ph::Node*>& nodes) {
+    nodes.push_back(ph::Instantiate(f.prop, under));
+  });
 }
-BENCHMARK(BM_InstantiatePlain)->Apply(BestOf);
+BENCHMARK(BM_InstantiatePlain)->Apply(BestOf)->UseManualTime();
 
 // ---- "Main" ----
 
