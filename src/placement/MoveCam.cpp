@@ -122,12 +122,17 @@ void MoveCam::HuiTan() {
 
 void DragMoveCam::Start() {
   if (!mainCam) mainCam = MainCamNode();
+  MeasureScreen();
+}
+
+void DragMoveCam::MeasureScreen() {
   CenterX = ph::Screen::Width() / 2;
   letf = 0.25f * static_cast<float>(CenterX);
   right = 1.75f * static_cast<float>(CenterX);
 }
 
 void DragMoveCam::OnMouseDrag() {
+  if (ph::Screen::Width() / 2 != CenterX) MeasureScreen();  // resized or fullscreen since
   if (!canMove || CenterX <= 0) return;
   ph::Camera* cam = ph::Camera::Main();
   MyGlobal* hub = MyGlobal::Instances();

@@ -53,6 +53,10 @@ class DragMoveCam : public ph::Component {
 
  protected:
   void Start() override;
+
+ private:
+  // The edge zones from the screen width; again whenever the window's width changes.
+  void MeasureScreen();
 };
 
 // Follows a target sideways, within fixed limits.

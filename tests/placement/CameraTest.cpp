@@ -144,6 +144,16 @@ TEST_F(Panning, ADraggedPropScrollsTheCameraAtTheScreenEdge) {
   edge->canMove = false;  // let go: no more scrolling
   world->StepFrames(3);
   EXPECT_EQ(CamX(), stopped);
+
+  // A smaller window: the edge zones follow its width, so its new right edge scrolls again.
+  ph::Screen::SetSize(1280, 720);
+  edge->canMove = true;
+  FingerScreen(0, TouchPhase::Moved, {1000, 360});  // inside 1.75 x 640 = 1120: no scrolling
+  EXPECT_EQ(edge->CenterX, 640);
+  EXPECT_FLOAT_EQ(edge->right, 1120);
+  FingerScreen(0, TouchPhase::Moved, {400, 360});
+  FingerScreen(0, TouchPhase::Moved, {100, 360});  // the new left zone ends at 160
+  EXPECT_LT(CamX(), stopped);
 }
 
 TEST_F(Panning, TheCameraFitsTheAuthoredSizeToTheScreen) {

@@ -227,6 +227,8 @@ void UISystem::ProcessPointers() {
       if (!released) ProcessDrag(d);
     }
     if (released) {
+      // A press made before a dialog opened is let go under it, but is no click.
+      if (Input::IsModal()) d.eligibleForClick = false;
       ProcessRelease(d, t.phase == TouchPhase::Canceled);
       // A hovering mouse keeps what it is over; a finger that lifts leaves everything.
       if (!(t.fingerId == 0 && hoverActive)) {

@@ -81,6 +81,24 @@ TEST_F(Events, ReleaseElsewhereIsNoClick) {
   EXPECT_EQ(b, 1);
 }
 
+bool g_modal = false;
+bool Modal() { return g_modal; }
+
+TEST_F(Events, APressLiftedUnderADialogIsNoClick) {
+  Input::SetModalQuery(&Modal);
+  int clicks = 0;
+  ButtonAt("Button", nullptr, {0, 0}, {200, 200}, &clicks);
+  world.Step();
+  Down(Screen0({0, 0}));  // pressed before the dialog opens
+  g_modal = true;
+  Up(Screen0({0, 0}));
+  EXPECT_EQ(clicks, 0);
+  g_modal = false;
+  Tap(Screen0({0, 0}));
+  EXPECT_EQ(clicks, 1);
+  Input::SetModalQuery(nullptr);
+}
+
 TEST_F(Events, EventsReachTheNearestParentThatHandlesThem) {
   RectTransform* outer = MakeRect("Outer", nullptr, {0, 0}, {600, 600});
   EventProbe* outerProbe = outer->GetNode()->AddComponent<EventProbe>();
