@@ -1,7 +1,6 @@
 // Replay expectations: paths into a small snapshot, what a value must be, the messages that name the
 // replay line, and whole runs of the real program that pass or fail on them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "app/Replay.h"
 #include "app/StateDump.h"
 #include "platform/store/DataFolder.h"
+#include "../support/TempFolder.h"
 
 namespace {
 
@@ -151,16 +151,7 @@ TEST(ReplayExpect, FailuresNameTheLineTheValueAndWhatWasExpected) {
 // never comes, and the dump written in every case.
 class ReplayRun : public ::testing::Test {
  protected:
-  ReplayRun() {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "playhouse-replay-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    dir_ = pattern;
-  }
-  ~ReplayRun() override {
-    ph::DataFolder::SetOverride({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~ReplayRun() override { ph::DataFolder::SetOverride({}); }
   int RunReplay(const std::string& text, std::string& out) {
     std::string file = (dir_ / "run.json").string();
     std::ofstream(file) << text;
@@ -179,7 +170,8 @@ class ReplayRun : public ::testing::Test {
     out = ::testing::internal::GetCapturedStderr();
     return code;
   }
-  std::filesystem::path dir_;
+  ph::test::TempFolder temp_{"playhouse-replay"};
+  const std::filesystem::path& dir_ = temp_.Path();
 };
 
 TEST_F(ReplayRun, ExitCodeFollowsTheExpectations) {
