@@ -78,6 +78,13 @@ class GameFixture : public ::testing::Test {
     cam->SetPosition({x, cam->Position().y, cam->Position().z});
     return door->Position() + ph::Vector3{0, 1.2f, 0};
   }
+  // The start button of "Start", once the logo and the intro have brought it in.
+  ph::Node* StartButtonShown() {
+    world->StepSeconds(7.0);
+    for (ph::Node* n : world->ActiveScene()->Roots())
+      if (n->Name() == "StartScreen") return n->Find("StartButton");
+    return nullptr;
+  }
   // The back button's place on the screen (it rides with the camera).
   ph::Vector3 BackButtonSpot() { return ph::Camera::Main()->GetNode()->Find("BackButton")->Position(); }
 

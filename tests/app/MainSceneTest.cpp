@@ -253,9 +253,7 @@ TEST_F(MainScene, FromTheStartButtonThroughLoadingIntoTheApartment) {
     DontDestory::Instances()->LoadSceneFakeAsync(R::Ice_Room, true);
     EXPECT_TRUE(log.Contains(ph::LogLevel::Error, "outside the main scene"));
   }
-  ph::Node* button = nullptr;
-  for (ph::Node* n : world->ActiveScene()->Roots())
-    if (n->Name() == "StartButton") button = n;
+  ph::Node* button = StartButtonShown();
   ASSERT_TRUE(button);
   TapWorld(button->Position());
   EXPECT_EQ(DontDestory::Instances()->nextSceneName, R::Apartment);

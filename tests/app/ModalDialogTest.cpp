@@ -40,9 +40,7 @@ TEST_F(ModalDialog, TheStartButtonWaitsUnderADialog) {
   ph::Dialogs::Reset();
   ASSERT_TRUE(ph::SceneLoader::LoadScene("Start"));
   world->StepFrames(2);
-  ph::Node* button = nullptr;
-  for (ph::Node* n : world->ActiveScene()->Roots())
-    if (n->Name() == "StartButton") button = n;
+  ph::Node* button = StartButtonShown();
   ASSERT_TRUE(button);
   ph::Vector3 at = button->Position();
   ph::Dialogs::Show({"Alert", "", {"OK"}}, [](int) {});
