@@ -9,6 +9,7 @@
 #include "placement/TouchItem.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "rooms/AudioManager.h"
 #include "rooms/GameObjectPool.h"
 #include "rooms/SaveReadInfo.h"
 #include "shell/DontDestory.h"
@@ -37,6 +38,12 @@ json BackStack(const World&) {
   if (DontDestory* dd = Known<DontDestory>())
     for (SceneNameType r : dd->sceneNameLayer) list.push_back(std::string(EnumName(r)));
   return list;
+}
+
+json Music(const World&) {
+  AudioManager* audio = Known<AudioManager>();
+  AudioSource* channel = audio ? audio->musicAudioSource.Get() : nullptr;
+  return channel && channel->Clip() && channel->IsPlaying() ? json(channel->Clip()->Name()) : json(nullptr);
 }
 
 json CameraPos(const World&) {
@@ -138,6 +145,7 @@ struct Section {
 const Section kSections[] = {
     {"room", Room},
     {"backStack", BackStack},
+    {"music", Music},
     {"camera", CameraPos},
     {"fingerCount", FingerCount},
     {"items", Items, true},

@@ -3,6 +3,7 @@
 //   {"frame": 1200,                         frames stepped so far
 //    "room": "Apartment",                   the room shown (MyGlobal), null outside "Main"
 //    "backStack": ["Apartment"],            rooms to go back to, oldest first (DontDestory)
+//    "music": "apartment_Bg",               clip playing on the music channel (AudioManager), or null
 //    "camera": {"x": 0, "y": 0, "z": -20},  world position of the main camera, null without one
 //    "fingerCount": 0,                      fingers holding an item (TouchFrame), 0 without one
 //    "items": [                             every TouchItem (props, food, characters), active or not

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -65,6 +66,27 @@ class GameFixture : public ::testing::Test {
     MyGlobal* hub = MyGlobal::Existing();
     return hub && hub->LoadingMask && hub->LoadingMask->GetNode()->ActiveInHierarchy();
   }
+
+  // Where to tap the hall door into `room`; the camera is panned so that the door is in view.
+  ph::Vector3 HallDoorSpot(SceneNameType room) {
+    ph::Node* door = Root(SceneNameType::Apartment)->Find("Doors/Door_" + std::string(EnumName(room)));
+    EXPECT_TRUE(door) << "no hall door into " << EnumName(room);
+    if (!door) return {};
+    ph::Node* cam = ph::Camera::Main()->GetNode();
+    float half = ph::Camera::Main()->WorldRect().width / 2;
+    float x = std::clamp(door->Position().x, -19.2f + half, 19.2f - half);
+    cam->SetPosition({x, cam->Position().y, cam->Position().z});
+    return door->Position() + ph::Vector3{0, 1.2f, 0};
+  }
+  // The start button of "Start", once the logo and the intro have brought it in.
+  ph::Node* StartButtonShown() {
+    world->StepSeconds(7.0);
+    for (ph::Node* n : world->ActiveScene()->Roots())
+      if (n->Name() == "StartScreen") return n->Find("StartButton");
+    return nullptr;
+  }
+  // The back button's place on the screen (it rides with the camera).
+  ph::Vector3 BackButtonSpot() { return ph::Camera::Main()->GetNode()->Find("BackButton")->Position(); }
 
   // A tap (press, release over the same place) at a world point, through the main camera.
   void TapWorld(ph::Vector3 world) {

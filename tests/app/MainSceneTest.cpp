@@ -152,30 +152,30 @@ TEST_F(MainScene, TargetsWithoutARootAreRefusedAndNothingChanges) {
   EXPECT_TRUE(Root(R::Apartment)->ActiveSelf());
 }
 
-TEST_F(MainScene, DoorsAndBackSignsOfThePlaceholderRooms) {
+TEST_F(MainScene, HallDoorsAndTheBackButton) {
   MyGlobal* hub = OpenMain();
   ph::Dialogs::Answer(0);  // the first visit's rating prompt holds every tap until it is answered
   int backClicks = 0;
   MyEvent::Instances()->BackScene_Click.AddListener([&] { ++backClicks; }, hub);
-  TapWorld(Root(R::Apartment)->Find("Backdrop/To_Princess_Room")->Position());
+  TapWorld(HallDoorSpot(R::Princess_Room));
   EXPECT_TRUE(MaskOn());
   world->StepSeconds(3.05);
   EXPECT_EQ(hub->ActiveScene_Enum, R::Princess_Room);
   // A tap while a switch runs lands on the mask.
   DontDestory::Instances()->LoadSceneFakeAsync(R::Sports_Room, true);
-  TapWorld(Root(R::Princess_Room)->Find("Backdrop/Back")->Position());
+  TapWorld(BackButtonSpot());
   EXPECT_EQ(backClicks, 0);
   world->StepSeconds(3.05);
   EXPECT_EQ(hub->ActiveScene_Enum, R::Sports_Room);
-  TapWorld(Root(R::Sports_Room)->Find("Backdrop/Back")->Position());
+  TapWorld(BackButtonSpot());
   world->StepSeconds(3.05);
   EXPECT_EQ(backClicks, 1);
   EXPECT_EQ(hub->ActiveScene_Enum, R::Princess_Room);
 
-  // A finger resting on the wall does not keep a second one from tapping the back sign.
+  // A finger resting on the wall does not keep a second one from tapping the back button.
   ph::Input::InjectTouch(4, ph::TouchPhase::Began, {30, 500});
   world->StepFrames(2);
-  ph::Vector3 s = ph::Camera::Main()->WorldToScreenPoint(Root(R::Princess_Room)->Find("Backdrop/Back")->Position());
+  ph::Vector3 s = ph::Camera::Main()->WorldToScreenPoint(BackButtonSpot());
   ph::Input::InjectTouch(5, ph::TouchPhase::Began, {s.x, s.y});
   world->StepFrames(2);
   ph::Input::InjectTouch(5, ph::TouchPhase::Ended, {s.x, s.y});
@@ -253,9 +253,7 @@ TEST_F(MainScene, FromTheStartButtonThroughLoadingIntoTheApartment) {
     DontDestory::Instances()->LoadSceneFakeAsync(R::Ice_Room, true);
     EXPECT_TRUE(log.Contains(ph::LogLevel::Error, "outside the main scene"));
   }
-  ph::Node* button = nullptr;
-  for (ph::Node* n : world->ActiveScene()->Roots())
-    if (n->Name() == "StartButton") button = n;
+  ph::Node* button = StartButtonShown();
   ASSERT_TRUE(button);
   TapWorld(button->Position());
   EXPECT_EQ(DontDestory::Instances()->nextSceneName, R::Apartment);

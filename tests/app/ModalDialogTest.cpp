@@ -15,7 +15,7 @@ TEST_F(ModalDialog, DoorsWaitUnderTheRatingPrompt) {
   ph::Dialogs::Reset();
   MyGlobal* hub = OpenMain();
   ASSERT_TRUE(ph::Dialogs::IsOpen());  // the first visit's rating prompt
-  ph::Vector3 door = Root(R::Apartment)->Find("Backdrop/To_Princess_Room")->Position();
+  ph::Vector3 door = HallDoorSpot(R::Princess_Room);
   TapWorld(door);
   ph::Input::InjectTouch(3, ph::TouchPhase::Began, {40, 40});  // a second finger, held, then the door
   world->Step();
@@ -40,9 +40,7 @@ TEST_F(ModalDialog, TheStartButtonWaitsUnderADialog) {
   ph::Dialogs::Reset();
   ASSERT_TRUE(ph::SceneLoader::LoadScene("Start"));
   world->StepFrames(2);
-  ph::Node* button = nullptr;
-  for (ph::Node* n : world->ActiveScene()->Roots())
-    if (n->Name() == "StartButton") button = n;
+  ph::Node* button = StartButtonShown();
   ASSERT_TRUE(button);
   ph::Vector3 at = button->Position();
   ph::Dialogs::Show({"Alert", "", {"OK"}}, [](int) {});

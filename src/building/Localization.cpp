@@ -1,0 +1,204 @@
+#include "building/Localization.h"
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/anim/Armature.h"
+#include "platform/assets/Registry.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/system/System.h"
+#include "shell/DontDestory.h"
+
+namespace {
+constexpr std::pair<std::string_view, LocalizationKey> kKeys[] = {{"Games", LocalizationKey::Games},
+                                                                 {"CustomService", LocalizationKey::CustomService},
+                                                                 {"Updates", LocalizationKey::Updates},
+                                                                 {"time", LocalizationKey::time},
+                                                                 {"gamename", LocalizationKey::gamename}};
+std::unique_ptr<LocalizationConfig>& Table() {
+  static std::unique_ptr<LocalizationConfig> table;
+  return table;
+}
+}  // namespace
+
+std::string_view LocalizationKeyName(LocalizationKey key) {
+  for (auto& [name, k] : kKeys)
+    if (k == key) return name;
+  return {};
+}
+
+LocalizationConfig& LocalizationConfig::Instance() {
+  if (!Table()) LoadFor(ph::SystemLanguageName(ph::System::Language()));
+  return *Table();
+}
+
+void LocalizationConfig::LoadFor(std::string_view systemLanguageName) {
+  auto table = std::make_unique<LocalizationConfig>();
+  table->Load(systemLanguageName);
+  Table() = std::move(table);
+}
+
+std::string LocalizationConfig::FileLanguage(std::string_view name) {
+  if (std::find(supportedLangs.begin(), supportedLangs.end(), name) != supportedLangs.end()) return std::string(name);
+  return name.find("Chinese") != std::string_view::npos ? "Chinese" : "en";
+}
+
+void LocalizationConfig::Load(std::string_view systemLanguageName) {
+  language_ = FileLanguage(systemLanguageName);
+  std::string path = ResourcePath(language_);
+  std::optional<std::string> text = ph::Resources::LoadText(path);
+  nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  if (!j.is_object()) {
+    // Keys then read as their own names: the screen shows words, never an empty label.
+    ph::Log::Error("Text table \"" + path + "\" is missing or not a JSON object");
+    return;
+  }
+  for (auto& [name, key] : kKeys)
+    if (auto it = j.find(std::string(name)); it != j.end() && it->is_string()) datas[key] = it->get<std::string>();
+}
+
+std::string LocalizationConfig::Get(LocalizationKey key) const {
+  auto it = datas.find(key);
+  return it != datas.end() ? it->second : std::string(LocalizationKeyName(key));
+}
+
+std::string LocalizationConfig::Get(std::string_view key) const {
+  for (auto& [name, k] : kKeys)
+    if (name == key) return Get(k);
+  return std::string(key);
+}
+
+void LanguageItem::Start() {
+  if (!text) text = GetNode()->GetComponent<ph::Text>();
+  if (ph::Text* t = text.Get()) t->text = LocalizationConfig::Instance().Get(key);
+}
+
+namespace {
+ph::Routine SetSlotLater(SetLanguage_DB* self) {
+  co_await ph::WaitForSeconds(0.2f);
+  if (auto* armature = self->GetNode()->GetComponent<ph::Armature>())
+    armature->SetSlotDisplayIndex(self->slotName, DontDestory::Iszh ? self->index_CH : self->index_EN);
+}
+}  // namespace
+
+void SetLanguage_DB::Start() { StartRoutine(SetSlotLater(this)); }
+
+void SetHintLanguage::Apply() {
+  if (englishs.size() != chineses.size()) {
+    ph::Log::Warning("中英文个数不一样");
+    return;
+  }
+  for (auto& n : chineses)
+    if (n) n->SetActive(DontDestory::Iszh);
+  for (auto& n : englishs)
+    if (n) n->SetActive(!DontDestory::Iszh);
+}
+
+std::string LocalizationItem::Get() const {
+  if (auto it = values.find(ph::SystemLanguageName(DontDestory::MyLanguage)); it != values.end()) return it->second;
+  if (DontDestory::Iszh)
+    if (auto it = values.find("Chinese"); it != values.end()) return it->second;
+  return defaultValue;
+}
+
+// ---- letter spacing
+
+HorizontalAligmentType TextSpacing::AlignmentOf(ph::TextAnchor a) {
+  switch (a) {
+    case ph::TextAnchor::UpperCenter:
+    case ph::TextAnchor::MiddleCenter:
+    case ph::TextAnchor::LowerCenter:
+      return HorizontalAligmentType::Center;
+    case ph::TextAnchor::UpperRight:
+    case ph::TextAnchor::MiddleRight:
+    case ph::TextAnchor::LowerRight:
+      return HorizontalAligmentType::Right;
+    default:
+      return HorizontalAligmentType::Left;
+  }
+}
+
+namespace {
+// Characters (code points) of each line, split at line feeds.
+std::vector<int> LineLengths(std::string_view text) {
+  std::vector<int> lines(1, 0);
+  for (unsigned char c : text) {
+    if ((c & 0xC0) == 0x80) continue;  // a UTF-8 continuation byte is part of the character before
+    if (c == '\n') lines.push_back(0);
+    else ++lines.back();
+  }
+  return lines;
+}
+}  // namespace
+
+void TextSpacing::Apply(std::vector<ph::TextVertex>& vertices, std::string_view text, HorizontalAligmentType alignment,
+                        float spacing) {
+  if (vertices.empty()) return;
+  std::vector<int> lengths = LineLengths(text);
+  const int count = static_cast<int>(vertices.size());
+  int start = 0;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    bool last = i + 1 == lengths.size();
+    // Every line but the last carries its line feed.
+    Line line(start, lengths[i] + (i == 0 || !last ? 1 : 0));
+    const int L = line.EndVertexIndex - line.StartVertexIndex + (last ? 6 : 0);
+    for (int h = line.StartVertexIndex; h <= line.EndVertexIndex && h < count; ++h) {
+      int c = (h - line.StartVertexIndex) / 6;
+      float shift = 0;
+      switch (alignment) {
+        case HorizontalAligmentType::Left:
+          shift = static_cast<float>(c);
+          break;
+        case HorizontalAligmentType::Right:
+          shift = static_cast<float>((h - line.StartVertexIndex - L) / 6 + 1);
+          break;
+        case HorizontalAligmentType::Center:
+          shift = static_cast<float>(c - L / 12) + ((L / 6) % 2 == 0 ? 0.5f : 0.0f);
+          break;
+      }
+      vertices[static_cast<size_t>(h)].position.x += spacing * shift;
+    }
+    start = line.EndVertexIndex + 1;
+  }
+}
+
+void TextSpacing::ModifyMesh(std::vector<ph::TextVertex>& vertices) {
+  if (!IsActiveAndEnabled() || vertices.empty()) return;
+  auto* text = GetNode()->GetComponent<ph::Text>();
+  if (!text) {
+    ph::Log::Warning("Missing Text component");
+    return;
+  }
+  Apply(vertices, text->text, AlignmentOf(text->alignment), Spacing);
+}
+
+void TextSpacing::OnEnable() {
+  if (auto* t = GetNode()->GetComponent<ph::Text>()) t->SetVerticesDirty();
+}
+void TextSpacing::OnDisable() {
+  if (auto* t = GetNode()->GetComponent<ph::Text>()) t->SetVerticesDirty();
+}
+
+PH_ENUM(LocalizationKey, {"Games", LocalizationKey::Games}, {"CustomService", LocalizationKey::CustomService},
+        {"Updates", LocalizationKey::Updates}, {"time", LocalizationKey::time}, {"gamename", LocalizationKey::gamename});
+PH_COMPONENT(LanguageItem) {
+  Field("key", &LanguageItem::key);
+  Field("text", &LanguageItem::text);
+}
+PH_COMPONENT(SetLanguage_DB) {
+  Field("slotName", &SetLanguage_DB::slotName);
+  Field("index_CH", &SetLanguage_DB::index_CH);
+  Field("index_EN", &SetLanguage_DB::index_EN);
+}
+PH_COMPONENT(SetHintLanguage) {
+  Field("englishs", &SetHintLanguage::englishs);
+  Field("chineses", &SetHintLanguage::chineses);
+}
+PH_COMPONENT(LocalizationItem) {
+  Field("defaultValue", &LocalizationItem::defaultValue);
+  Field("values", &LocalizationItem::values);
+}
+PH_COMPONENT(TextSpacing) { Field("Spacing", &TextSpacing::Spacing); }

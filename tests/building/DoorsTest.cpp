@@ -1,0 +1,257 @@
+// The hall's doors and the ways back, on the real "Main" scene; the sliding door and the blocked
+// doorway on small trees of their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../app/MainSceneSupport.h"
+#include "building/Doors.h"
+#include "placement/MyCollButton.h"
+#include "placement/MyTitle.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/Dialog.h"
+#include "props/Character.h"
+#include "rooms/AudioManager.h"
+#include "rooms/SaveReadInfo.h"
+#include "shell/DontDestory.h"
+#include "shell/MyEvent.h"
+
+namespace {
+
+using R = SceneNameType;
+
+class Doors : public apptest::GameFixture {
+ protected:
+  MyGlobal* Open() {
+    MyGlobal* hub = OpenMain();
+    ph::Dialogs::Answer(0);  // the first visit's rating prompt
+    return hub;
+  }
+  std::vector<R> Stack() { return DontDestory::Instances()->sceneNameLayer; }
+  BackDoor* BackDoorOf(R room) { return Root(room)->Find("Doors/BackDoor")->GetComponent<BackDoor>(); }
+  ph::Vector3 BackDoorSpot(R room) {
+    ph::Node* door = Root(room)->Find("Doors/BackDoor");
+    ph::Node* cam = ph::Camera::Main()->GetNode();
+    cam->SetPosition({door->Position().x + 6, cam->Position().y, cam->Position().z});
+    return door->Position() + ph::Vector3{0, 1.5f, 0};
+  }
+  // Clip names of the effect channels playing now.
+  std::vector<std::string> Playing() {
+    std::vector<std::string> names;
+    for (auto& ref : AudioManager::Instances()->usedSoundAudioSourceList)
+      if (AudioSourceItem* item = ref.Get(); item && item->audioSource && item->audioSource->Clip())
+        names.push_back(item->audioSource->Clip()->Name());
+    return names;
+  }
+  bool Heard(const std::vector<std::string>& names, const char* clip) {
+    return std::find(names.begin(), names.end(), clip) != names.end();
+  }
+  std::string Music() {
+    ph::AudioSource* m = AudioManager::Instances()->musicAudioSource.Get();
+    return m && m->Clip() && m->IsPlaying() ? m->Clip()->Name() : "";
+  }
+  // Steps to the moment the next room is announced, and returns what started playing there.
+  std::vector<std::string> StepToRoom() {
+    world->StepSeconds(2.55);
+    std::vector<std::string> heard = Playing();
+    world->StepSeconds(0.5);
+    return heard;
+  }
+};
+
+TEST_F(Doors, HallDoorGoesInAtOnceAndTheBackDoorTakesTwoTaps) {
+  MyGlobal* hub = Open();
+  TapWorld(HallDoorSpot(R::Princess_Room));
+  EXPECT_TRUE(MaskOn());
+  world->StepSeconds(3.05);
+  ASSERT_EQ(hub->ActiveScene_Enum, R::Princess_Room);
+  EXPECT_EQ(Stack(), std::vector<R>{R::Apartment});
+
+  BackDoor* door = BackDoorOf(R::Princess_Room);
+  EXPECT_FALSE(door->openDoor->ActiveSelf());
+  EXPECT_TRUE(door->closeDoor->ActiveSelf());
+  TapWorld(BackDoorSpot(R::Princess_Room));
+  EXPECT_FALSE(MaskOn()) << "the first tap only opens the door";
+  EXPECT_TRUE(door->openDoor->ActiveSelf());
+  EXPECT_FALSE(door->closeDoor->ActiveSelf());
+  EXPECT_TRUE(Heard(Playing(), "openDoor"));
+  TapWorld(BackDoorSpot(R::Princess_Room));
+  EXPECT_TRUE(MaskOn());
+  world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Apartment);
+  EXPECT_TRUE(Stack().empty());
+
+  // Back in the room, its door is shut again.
+  TapWorld(HallDoorSpot(R::Princess_Room));
+  world->StepSeconds(3.05);
+  EXPECT_TRUE(door->closeDoor->ActiveSelf());
+  EXPECT_FALSE(door->doorType->isDoorOpen);
+}
+
+TEST_F(Doors, GoingBackTakesTheStackTopOrElseTheNamedRoom) {
+  MyGlobal* hub = Open();
+  DontDestory* dd = DontDestory::Instances();
+  dd->LoadSceneFakeAsync(R::Ice_Room, true);
+  world->StepSeconds(3.05);
+  ASSERT_EQ(hub->ActiveScene_Enum, R::Ice_Room);
+
+  // The stack says Sports: the door back goes there, whatever it names.
+  dd->sceneNameLayer = {R::Apartment, R::Sports_Room};
+  BackDoorOf(R::Ice_Room)->doorType->isDoorOpen = true;
+  TapWorld(BackDoorSpot(R::Ice_Room));
+  world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Sports_Room);
+  EXPECT_EQ(Stack(), std::vector<R>{R::Apartment});
+
+  // An empty stack: the back button takes its own room.
+  dd->sceneNameLayer.clear();
+  int clicks = 0;
+  MyEvent::Instances()->BackScene_Click.AddListener([&] { ++clicks; }, hub);
+  TapWorld(BackButtonSpot());
+  world->StepSeconds(3.05);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Apartment);
+  EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(Doors, ADoorWithNowhereToGoDoesNothing) {
+  MyGlobal* hub = Open();
+  ph::Vector3 spot = HallDoorSpot(R::Princess_Room);
+  DoorType* door = Root(R::Apartment)->Find("Doors/Door_Princess_Room")->GetComponent<DoorType>();
+  for (R target : {R::none, static_cast<R>(42)}) {
+    SCOPED_TRACE(static_cast<int>(target));
+    door->nextSceneNameType = target;
+    ph::LogCapture log;
+    TapWorld(spot);
+    world->StepSeconds(3.05);
+    EXPECT_FALSE(MaskOn());
+    EXPECT_EQ(hub->ActiveScene_Enum, R::Apartment);
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const ph::LogLine& l) { return l.level >= ph::LogLevel::Warning; }),
+              1);
+  }
+}
+
+TEST_F(Doors, BackButtonShowsOutsideTheHallStartAndPainting) {
+  Open();
+  ph::Node* button = ph::Camera::Main()->GetNode()->Find("BackButton");
+  for (int v = 0; v <= static_cast<int>(R::Main_Start); ++v) {
+    R room = static_cast<R>(v);
+    if (room == R::none || room == R::Loading) continue;
+    MyEvent::Instances()->_LoadSceneDone(room);
+    bool shown = room != R::Apartment && room != R::Main_Start && room != R::NumPaint;
+    EXPECT_EQ(button->ActiveSelf(), shown) << EnumName(room);
+  }
+}
+
+TEST_F(Doors, EntryVoicesAndRoomMusic) {
+  MyGlobal* hub = Open();
+  DontDestory* dd = DontDestory::Instances();
+  world->StepSeconds(0.6);  // the first music fade
+  EXPECT_EQ(Music(), "apartment_Bg");
+
+  dd->LoadSceneFakeAsync(R::Space_Room, true);
+  EXPECT_TRUE(Heard(StepToRoom(), "playPaint_"));
+  EXPECT_EQ(Music(), "space_room_Bg");
+  std::vector<R>& went = SaveReadInfo::Instances()->DataInfo().wentInScene;
+  EXPECT_EQ(std::count(went.begin(), went.end(), R::Space_Room), 1);
+
+  dd->LoadSceneFakeAsync(R::Apartment, false);
+  EXPECT_TRUE(Heard(StepToRoom(), "apartmentOutSide_"));
+  EXPECT_EQ(Music(), "apartment_Bg");
+
+  // A second visit: no invitation, the room's music again.
+  dd->LoadSceneFakeAsync(R::Space_Room, true);
+  EXPECT_FALSE(Heard(StepToRoom(), "playPaint_"));
+  EXPECT_EQ(Music(), "space_room_Bg");
+  EXPECT_EQ(std::count(went.begin(), went.end(), R::Space_Room), 1);
+
+  // Painting has no voice and keeps the music that plays.
+  dd->LoadSceneFakeAsync(R::NumPaint, true);
+  std::vector<std::string> heard = StepToRoom();
+  EXPECT_FALSE(Heard(heard, "playPaint_"));
+  EXPECT_EQ(hub->ActiveScene_Enum, R::NumPaint);
+  EXPECT_EQ(Music(), "space_room_Bg");
+}
+
+// ---- small trees
+
+class SmallDoors : public ::testing::Test {
+ protected:
+  std::unique_ptr<ph::World> world = std::make_unique<ph::World>();
+};
+
+TEST_F(SmallDoors, TheSlidingDoorOpensShutsAndTurnsBackMidway) {
+  ph::Node* root = ph::Node::Create("Door");
+  ph::Node* left = ph::Node::Create("Left", root);
+  ph::Node* right = ph::Node::Create("Right", root);
+  ph::Node* heart = ph::Node::Create("Heart", root);
+  left->SetLocalPosition({-2, 1, 0});
+  right->SetLocalPosition({2, 1, 0});
+  root->SetActive(false);
+  auto* button = root->AddComponent<MyCollButton>();
+  auto* door = root->AddComponent<Apartment_Door>();
+  door->leftDoor = left;
+  door->rightDoor = right;
+  door->heart = heart;
+  door->leftDoorClosePosX = -0.5f;
+  door->rightDoorClosePosX = 0.5f;
+  root->SetActive(true);
+  world->Step();
+  EXPECT_FLOAT_EQ(left->LocalPosition().x, -0.5f);
+  EXPECT_FLOAT_EQ(right->LocalPosition().x, 0.5f);
+  EXPECT_FLOAT_EQ(left->LocalPosition().y, 1.0f);
+  EXPECT_FALSE(heart->ActiveSelf());
+
+  button->OnMouseClick.Invoke();
+  EXPECT_TRUE(heart->ActiveSelf());
+  world->StepSeconds(0.55);
+  EXPECT_FLOAT_EQ(left->LocalPosition().x, -2.0f);
+  EXPECT_FLOAT_EQ(right->LocalPosition().x, 2.0f);
+
+  // Shutting, then a tap halfway: the leaves turn back from where they are.
+  button->OnMouseClick.Invoke();
+  world->StepSeconds(0.25);
+  float midway = left->LocalPosition().x;
+  EXPECT_GT(midway, -2.0f);
+  EXPECT_LT(midway, -0.5f);
+  button->OnMouseClick.Invoke();
+  world->StepSeconds(0.55);
+  EXPECT_FLOAT_EQ(left->LocalPosition().x, -2.0f);
+  EXPECT_TRUE(heart->ActiveSelf()) << "the shut slide was killed before it could hide the heart";
+
+  button->OnMouseClick.Invoke();
+  world->StepSeconds(0.55);
+  EXPECT_FLOAT_EQ(left->LocalPosition().x, -0.5f);
+  EXPECT_FALSE(heart->ActiveSelf());
+}
+
+TEST_F(SmallDoors, CharactersInTheDoorwayBlockTheDoor) {
+  ph::Node* doorNode = ph::Node::Create("Door");
+  auto* button = doorNode->AddComponent<MyCollButton>();
+  ph::Node* way = ph::Node::Create("Doorway", doorNode);
+  auto* vessel = way->AddComponent<Vessel>();
+  way->AddComponent<BeachDoor>();
+  world->Step();
+  ph::Node* kid1 = ph::Node::Create("Kid1");
+  kid1->AddComponent<Character>();
+  ph::Node* kid2 = ph::Node::Create("Kid2");
+  kid2->AddComponent<Character>();
+  ph::Node* cup = ph::Node::Create("Cup");
+
+  vessel->onChildAdded.Invoke(kid1);
+  vessel->onChildAdded.Invoke(cup);
+  vessel->onChildAdded.Invoke(kid2);
+  EXPECT_FALSE(button->canClick);
+  vessel->onChildRemoved.Invoke(kid1);
+  EXPECT_FALSE(button->canClick) << "two characters need two removals";
+  vessel->onChildRemoved.Invoke(kid2);
+  EXPECT_TRUE(button->canClick);
+  vessel->onChildRemoved.Invoke(cup);
+  EXPECT_TRUE(button->canClick);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The text table's language choice and files, bound texts, hints, and letter spacing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../shell/ShellTestSupport.h"
+#include "building/Localization.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace {
+
+TEST(TextTable, SystemLanguageChoosesTheFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"English", "en"},       {"French", "French"},   {"German", "German"},
+      {"ChineseSimplified", "Chinese"}, {"Chinese", "Chinese"}, {"ChineseTraditional", "ChineseTraditional"},
+      {"Arabic", "Arabic"},    {"Russian", "en"},      {"Unknown", "en"}};
+  for (auto& [system, file] : cases) EXPECT_EQ(LocalizationConfig::FileLanguage(system), file) << system;
+}
+
+TEST(TextTable, EveryLanguageHasAFullTranslation) {
+  ph::World world;
+  std::vector<std::string> langs = LocalizationConfig::supportedLangs;
+  langs.push_back("en");
+  LocalizationConfig::LoadFor("English");
+  const std::string english = LocalizationConfig::Instance().Get(LocalizationKey::Games);
+  for (const std::string& lang : langs) {
+    SCOPED_TRACE(lang);
+    ph::LogCapture log;
+    LocalizationConfig::LoadFor(lang == "en" ? "English" : lang);
+    const LocalizationConfig& table = LocalizationConfig::Instance();
+    EXPECT_FALSE(log.Contains(ph::LogLevel::Error, "Text table"));
+    EXPECT_EQ(table.datas.size(), 5u);
+    if (lang != "en") {
+      EXPECT_NE(table.Get(LocalizationKey::Games), english);
+    }
+  }
+}
+
+class TextTableFile : public shelltest::ShellFixture {};
+
+TEST_F(TextTableFile, KeysByValueOrNameAndMissingOnes) {
+  Resource("general/config/binary/langs/German-lang.json", R"({"Games": "Spiele", "time": "Uhrzeit"})");
+  LocalizationConfig::LoadFor("German");
+  const LocalizationConfig& table = LocalizationConfig::Instance();
+  EXPECT_EQ(table.Language(), "German");
+  EXPECT_EQ(table.Get(LocalizationKey::Games), "Spiele");
+  EXPECT_EQ(table.Get("Games"), "Spiele");
+  EXPECT_EQ(table.Get(LocalizationKey::Updates), "Updates") << "a missing key reads as its name";
+  EXPECT_EQ(table.Get("Princess_Room"), "Princess_Room") << "not a key: unchanged";
+  EXPECT_EQ(table.Get("games"), "games") << "names are exact";
+
+  // A language whose file is gone: every key reads as its name, and the fault is logged.
+  ph::LogCapture log;
+  LocalizationConfig::LoadFor("French");
+  EXPECT_EQ(LocalizationConfig::Instance().Get(LocalizationKey::gamename), "gamename");
+  EXPECT_TRUE(log.Contains(ph::LogLevel::Error, "French-lang"));
+  LocalizationConfig::LoadFor("English");
+}
+
+// The x shift of each character's first vertex, in units of the spacing.
+std::vector<float> Shifts(const std::string& text, HorizontalAligmentType align, size_t fromChar, size_t count) {
+  size_t chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+  std::vector<ph::TextVertex> v(chars * 6);
+  TextSpacing::Apply(v, text, align, 10);
+  std::vector<float> out;
+  for (size_t c = fromChar; c < fromChar + count; ++c) {
+    for (size_t k = 1; k < 6; ++k) EXPECT_FLOAT_EQ(v[c * 6 + k].position.x, v[c * 6].position.x) << "one quad, one shift";
+    out.push_back(v[c * 6].position.x);
+  }
+  return out;
+}
+
+TEST(TextSpacingTest, ShiftsByAlignmentAndLine) {
+  using A = HorizontalAligmentType;
+  struct Case {
+    std::string text;
+    A align;
+    size_t from, count;
+    std::vector<float> want;
+  };
+  const Case cases[] = {
+      {"abc", A::Left, 0, 3, {0, 10, 20}},
+      {"abc", A::Right, 0, 3, {-30, -20, -10}},
+      {"abc", A::Center, 0, 3, {-15, -5, 5}},
+      {"xy\nabc", A::Right, 3, 3, {-20, -10, 0}},
+      {"xy\nabc", A::Center, 3, 3, {-10, 0, 10}},
+      {"xy\nabcd", A::Center, 3, 4, {-15, -5, 5, 15}},
+      {"xy\nabc", A::Left, 3, 3, {0, 10, 20}},
+      {"日本語", A::Left, 0, 3, {0, 10, 20}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shifts(c.text, c.align, c.from, c.count), c.want) << c.text;
+  EXPECT_EQ(TextSpacing::AlignmentOf(ph::TextAnchor::LowerRight), A::Right);
+  EXPECT_EQ(TextSpacing::AlignmentOf(ph::TextAnchor::UpperCenter), A::Center);
+  EXPECT_EQ(TextSpacing::AlignmentOf(ph::TextAnchor::MiddleLeft), A::Left);
+}
+
+TEST(HintLanguage, EnglishShownAndAMismatchLeftAlone) {
+  ph::World world;
+  auto make = [](int n, const char* prefix) {
+    std::vector<ph::Ref<ph::Node>> nodes;
+    for (int i = 0; i < n; ++i) nodes.push_back(ph::Node::Create(prefix + std::to_string(i)));
+    return nodes;
+  };
+  ph::Node* holder = ph::Node::Create("Hints");
+  auto* hints = holder->AddComponent<SetHintLanguage>();
+  hints->englishs = make(2, "en");
+  hints->chineses = make(2, "zh");
+  hints->englishs[0]->SetActive(false);
+  hints->Apply();
+  EXPECT_TRUE(hints->englishs[0]->ActiveSelf());
+  EXPECT_FALSE(hints->chineses[1]->ActiveSelf());
+
+  hints->englishs = make(3, "EN");
+  hints->englishs[2]->SetActive(false);
+  hints->chineses = make(2, "ZH");
+  ph::LogCapture log;
+  hints->Apply();
+  EXPECT_TRUE(log.Contains("中英文个数不一样"));
+  EXPECT_FALSE(hints->englishs[2]->ActiveSelf());
+  EXPECT_TRUE(hints->chineses[0]->ActiveSelf());
+}
+
+}  // namespace
