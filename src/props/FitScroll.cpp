@@ -18,12 +18,20 @@ float FitScroll::CardWidth(const ph::Node* card) {
   return r ? r->Size().x : 0.0f;
 }
 
-void FitScroll::Fit() {
+void FitScroll::Fit() { FitWithout(nullptr); }
+
+void FitScroll::FitWithout(const ph::Node* leaving) {
   ph::RectTransform* r = Rect();
   if (!r) return;
   ph::Node* node = GetNode();
-  float width = kGap * static_cast<float>(node->ChildCount() + 1);
-  for (int i = 0; i < node->ChildCount(); ++i) width += CardWidth(node->GetChild(i));
+  int count = 0;
+  float width = 0;
+  for (int i = 0; i < node->ChildCount(); ++i)
+    if (ph::Node* card = node->GetChild(i); card != leaving) {
+      width += CardWidth(card);
+      ++count;
+    }
+  width += kGap * static_cast<float>(count + 1);
   r->SetSizeWithCurrentAnchors(ph::RectTransform::Axis::Horizontal, width);
 }
 
@@ -44,7 +52,8 @@ void FitScroll::Shift(ph::Node* card, float sign) {
     if (ph::RectTransform* r = ph::RectTransform::Of(child))
       g->ancherMove_Tween = ph::Tweens::AnchorPos(r, g->endPos, 0.3f);
   }
-  Fit();
+  // A card taken out may still be a child (it leaves after this call): it no longer counts.
+  FitWithout(sign < 0 ? card : nullptr);
 }
 
 void FitScroll::AddCharacter(ph::Node* card) {

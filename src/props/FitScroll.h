@@ -29,5 +29,6 @@ class FitScroll : public ph::Component, public ph::PointerDownHandler, public ph
 
  private:
   void Shift(ph::Node* card, float sign);
+  void FitWithout(const ph::Node* leaving);
   ph::RectTransform* Rect();
 };
