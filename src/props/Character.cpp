@@ -107,6 +107,8 @@ void Character::Start() {
   dragMoveCam = GetComponent<DragMoveCam>();
   if (ph::Node* body = FindHelper::FindChild(node, "Body")) body_Coll = body->GetComponent<ph::ColliderBase>();
   if (ph::RectTransform* r = ph::RectTransform::Of(node)) endPos = r->AnchoredPosition();
+  // The image is the touch area of the tray's scroll view: on only while the character is in the row.
+  if (auto* img = GetComponent<ph::Image>()) img->SetEnabled(InTray());
   ChangeFace(CharacterFace::moren);
   MyOnTouchDown.AddListener(this, &Character::MouseDown);
   MyOnTouchUp.AddListener(this, &Character::MouseUp);

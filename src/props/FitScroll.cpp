@@ -6,7 +6,7 @@
 #include "platform/ui/UITweens.h"
 #include "props/BanShi.h"
 
-void FitScroll::Start() { Rect(); }
+void FitScroll::Start() { Fit(); }
 
 ph::RectTransform* FitScroll::Rect() {
   if (!rect) rect = ph::RectTransform::Of(GetNode());
