@@ -15,6 +15,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "props/BanShi.h"
+#include "props/CharacterPoint.h"
+#include "props/DoorLink.h"
 #include "props/FitScroll.h"
 #include "rooms/GameObjectPool.h"
 #include "shell/DelayToInvoke.h"
@@ -94,6 +96,8 @@ void Character::Awake() {
     if (ph::Node* ban = tray->Ban()) ban_Coll = ban->GetComponent<ph::ColliderBase>();
   MyEvent* hub = MyEvent::Instances();
   hub->BackScene_Click.AddListener(this, &Character::BackScene_Click);
+  hub->LoadSceneDone.AddListener(this, &Character::OnRoomEntry);
+  hub->GetMyData.AddListener(this, &Character::OnRoomLeave);
 }
 
 void Character::Start() {
@@ -236,7 +240,19 @@ void Character::MouseUp() {
   }
   SetChildCanDrag(true);
   placement::ToActiveRoot(node);
-  HitVessel();
+  if (DontDestory::AllTitleColl.Get(_MyTitleEnum::door))
+    if (ph::ColliderBase* door = hitSth()->_HitDoor(own)) {
+      DoorLink* link = nullptr;
+      for (ph::Component* c : door->GetNode()->GetComponents<ph::Component>())
+        if ((link = dynamic_cast<DoorLink*>(c)) != nullptr) break;
+      if (link && link->IsDoorOpen()) {
+        isThroughDoor = true;
+        doorFrom_ = MyGlobal::Instances()->ActiveScene_Enum;
+        doorTo_ = link->NextScene();
+        DontDestory::Instances()->LoadSceneFakeAsync(doorTo_, true);
+      }
+    }
+  HitVessel();  // it falls in this room first; the room switch carries it on
 }
 
 void Character::ResetArmRotate() {
@@ -329,6 +345,140 @@ void Character::BackScene_Click() {
   touchOn = false;
   canMove = false;
   MouseUp();
+}
+
+// ---- places across rooms ----
+
+void Character::LeaveTray() {
+  ph::Node* node = GetNode();
+  if (!InTray()) return;
+  if (FitScroll* row = node->Parent()->GetComponent<FitScroll>()) row->RemoveCharacter(node);
+  if (auto* img = GetComponent<ph::Image>()) img->SetEnabled(false);
+}
+
+void Character::OnRoomLeave() {
+  if (!InTray()) PutBackBan();
+}
+
+void Character::PutBackBan() {
+  ph::Node* node = GetNode();
+  MyGlobal* hub = MyGlobal::Instances();
+  BanShi* tray = BanShi::Existing();
+  ph::Node* content = tray ? tray->Content() : nullptr;
+  if (!content) {
+    ph::Log::Error("Character " + node->Path() + ": no tray to keep it while its room is away");
+    return;
+  }
+  KillTweens();
+  // A character held by a finger hangs under the camera, which belongs to no room: its place is the
+  // room it was carried in, as if let go there.
+  ph::Node* parent = node->Parent();
+  ph::Node* room = hub->ActiveScene_Tf();
+  if (room && parent != room && !parent->IsChildOf(room)) parent = room;
+  ph::Node* pointNode = characterPoint ? ph::Instantiate(characterPoint, node->Position(), ph::Quaternion::identity(), parent)
+                                       : ph::Node::Create("CharacterPoint", parent);
+  pointNode->SetPosition(node->Position());
+  CharacterPoint* point = pointNode->GetComponent<CharacterPoint>();
+  if (!point) point = pointNode->AddComponent<CharacterPoint>();
+  hub->characterPoints[hub->ActiveScene_Enum].emplace_back(point);
+
+  point->characterName = std::string(node->Name());
+  point->sortingOrder = ThisSortingOrder();
+  SetThisSortingOrder(0);
+  pointNode->SetLocalRotation(node->LocalRotation());
+  pointNode->SetLocalScale(node->LocalScale());
+  point->face = lastFace_;
+  if (ph::Armature* a = face_UAC.Get())
+    if (auto f = ParseEnum<CharacterFace>(a->LastAnimationName())) point->face = *f;
+  ChangeFace(CharacterFace::moren);
+  SetChildCanDrag(false);
+  ignoreUI = true;
+  point->body_Coll = body_Coll && body_Coll->Enabled();
+  SetBodyVesselCanUse(true);
+  point->body_Rotate = node->LocalRotation();
+  if (ph::Node* a = Arm(lArm_Hand)) point->LArm_Rotate = a->LocalRotation();
+  if (ph::Node* a = Arm(rArm_Hand)) point->RArm_Rotate = a->LocalRotation();
+  if (ph::Node* l = LLeg_Tf.Get()) point->LLeg_Rotate = l->LocalRotation();
+  if (ph::Node* r = RLeg_Tf.Get()) point->RLeg_Rotate = r->LocalRotation();
+  ResetLimbsRotate();
+  node->SetLocalRotation(ph::Quaternion::identity());
+  PutInBanShi(content);
+}
+
+void Character::PutBackScene(CharacterPoint* point) {
+  ph::Node* node = GetNode();
+  ph::Node* pointNode = point->GetNode();
+  MyGlobal* hub = MyGlobal::Instances();
+  point->characterName.clear();
+  std::erase(hub->characterPoints[hub->ActiveScene_Enum], ph::Ref<CharacterPoint>(point));
+  canMove = false;
+  KillTweens();
+  LeaveTray();
+  node->SetParent(pointNode->Parent(), true);
+  node->SetPosition(pointNode->Position());
+  node->SetLocalScale(pointNode->LocalScale());
+  SetThisSortingOrder(point->sortingOrder);
+  ChangeFace(point->face);
+  SetChildCanDrag(true);
+  ignoreUI = false;
+  SetBodyVesselCanUse(point->body_Coll);
+  // The limb tweens of the trip to the tray would undo the pose.
+  for (ph::Tween* t : {&lArm_Tween, &rArm_Tween, &LLeg_Tween, &RLeg_Tween}) t->Kill();
+  node->SetLocalRotation(point->body_Rotate);
+  if (ph::Node* a = Arm(lArm_Hand)) a->SetLocalRotation(point->LArm_Rotate);
+  if (ph::Node* a = Arm(rArm_Hand)) a->SetLocalRotation(point->RArm_Rotate);
+  if (ph::Node* l = LLeg_Tf.Get()) l->SetLocalRotation(point->LLeg_Rotate);
+  if (ph::Node* r = RLeg_Tf.Get()) r->SetLocalRotation(point->RLeg_Rotate);
+  ph::Destroy(pointNode);
+}
+
+void Character::OnRoomEntry(SceneNameType room) {
+  MyGlobal* hub = MyGlobal::Instances();
+  if (isThroughDoor) {
+    isThroughDoor = false;
+    if (room == doorTo_ && DontDestory::Instances()->lastSceneName == doorFrom_) return EnterThroughDoor();
+  }
+  std::string_view name = GetNode()->Name();
+  for (const ph::Ref<CharacterPoint>& ref : hub->characterPoints[hub->ActiveScene_Enum]) {
+    // A point gone with its room's content (or switched off) keeps nobody: the character stays in the tray.
+    CharacterPoint* point = ref.Get();
+    if (!point || point->IsDestroyPending() || point->characterName != name) continue;
+    if (!point->GetNode()->Parent() || !point->GetNode()->ActiveInHierarchy()) continue;
+    PutBackScene(point);
+    return;
+  }
+}
+
+void Character::EnterThroughDoor() {
+  MyGlobal* hub = MyGlobal::Instances();
+  ph::Node* root = hub->ActiveScene_Tf();
+  if (!root) return;
+  std::vector<CharacterThroughDoorPoint*> arrivals;
+  for (CharacterThroughDoorPoint* p : root->GetComponentsInChildren<CharacterThroughDoorPoint>(false))
+    if (p->IsActiveAndEnabled()) arrivals.push_back(p);
+  if (arrivals.empty()) return;  // no place to arrive: it waits in the tray, its old place kept
+  std::string_view name = GetNode()->Name();
+  for (const ph::Ref<CharacterPoint>& ref : hub->characterPoints[hub->ActiveScene_Enum]) {
+    CharacterPoint* point = ref.Get();
+    if (!point || point->characterName != name) continue;
+    point->characterName.clear();
+    point->GetNode()->SetActive(false);
+    if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
+      slot->itemCount -= 1;
+  }
+  SetChildCanDrag(true);
+  LeaveTray();
+  KillTweens();
+  SceneNameType from = DontDestory::Instances()->lastSceneName;
+  ph::Node* node = GetNode();
+  for (CharacterThroughDoorPoint* p : arrivals) {
+    if (std::find(p->lastSceneName.begin(), p->lastSceneName.end(), from) == p->lastSceneName.end()) continue;
+    node->SetParent(p->GetNode()->Parent(), true);
+    node->SetPosition(p->GetNode()->Position());
+    node->SetLocalScale({1, 1, 1});
+    SetThisSortingOrder(p->sortingOrder);
+    ignoreUI = false;
+  }
 }
 
 // ---- faces ----

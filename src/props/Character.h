@@ -12,6 +12,8 @@
 #include "platform/assets/Content.h"
 #include "platform/core/Routine.h"
 
+class CharacterPoint;
+
 class Character : public Goods, public CharacterFaces {
  public:
   ph::Vector2 last_V3;  // world position at the previous drag frame
@@ -54,6 +56,13 @@ class Character : public Goods, public CharacterFaces {
   static float LeftLegAngle(float dx, float dy);
   static float RightLegAngle(float dx, float dy);
 
+  // Leaving a room: the character goes into the tray and a point of the room keeps its place.
+  void PutBackBan();
+  // Entering a room: out of the tray to the place the point kept; the point is used up.
+  void PutBackScene(CharacterPoint* point);
+  void OnRoomLeave();
+  void OnRoomEntry(SceneNameType room);
+
   void ChangeFace(CharacterFace face) override;
   void ChangeFaceAMinites(CharacterFace face, float delayTime, CallBack<> endOfChange) override;
   ph::Node* CharacterNode() override { return GetNode(); }
@@ -70,5 +79,11 @@ class Character : public Goods, public CharacterFaces {
   bool PullOut();
   void Swing(ph::Node* limb, ph::Tween& tween, float angle);
   ph::Node* Arm(const ph::Ref<CharacterHand>& hand) const { return hand ? hand->GetNode() : nullptr; }
+  // Out of the tray's row into a room (its image is only the row's touch area).
+  void LeaveTray();
+  void EnterThroughDoor();
   CharacterFace lastFace_ = CharacterFace::moren;
+  // The door walk: from which room to which. A switch that never happens (refused, or overtaken by
+  // another) must not send the character to the next room entered by other means.
+  SceneNameType doorFrom_ = SceneNameType::Apartment, doorTo_ = SceneNameType::Apartment;
 };

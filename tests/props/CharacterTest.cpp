@@ -2,10 +2,13 @@
 // drop goes into the tray, a slot below or the ground line; the back button drops a held character.
 // And the tray itself: its row, the pull-out, the countdown and the close on room entry.
 #include "PropsTestSupport.h"
+#include "platform/render/RenderComponent.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "props/BanShi.h"
+#include "props/CharacterPoint.h"
+#include "props/DoorLink.h"
 #include "props/FitScroll.h"
 #include "shell/MyEvent.h"
 
@@ -13,6 +16,14 @@ namespace placetest {
 namespace {
 
 using ph::TouchPhase;
+
+class TestDoor : public ph::Component, public DoorLink {
+ public:
+  bool open = true;
+  SceneNameType to = SceneNameType::Princess_Room;
+  bool IsDoorOpen() const override { return open; }
+  SceneNameType NextScene() const override { return to; }
+};
 
 float Z(ph::Node* n) { return ph::Mathf::DeltaAngle(0, n->LocalEulerAngles().z); }
 
@@ -24,6 +35,10 @@ class Carry : public KidRoom {
     ph::Node* n = c->GetNode();
     for (const char* side : {"LLeg", "RLeg"})
       ph::Node::Create(side, n)->SetLocalPosition({side[0] == 'L' ? -0.2f : 0.2f, -0.3f, 0});
+    ph::Node* body = ph::Node::Create("Body", n);
+    body->AddComponent<ph::BoxCollider>()->size = {0.8f, 0.8f, 18};
+    body->AddComponent<MyTitle>()->Mytitle = _MyTitleEnum::characters_body;
+    n->AddComponent<ph::SortingGroup>();
     auto* box = n->AddComponent<ph::BoxCollider>();
     box->size = {1, 1, 20};
     ph::RectTransform::GetOrAdd(n)->SetSizeDelta({1.2f, 2});
@@ -220,6 +235,98 @@ TEST_F(Carry, TheTrayShutsAfterTenQuietSecondsAndOnEveryRoomEntry) {
   EXPECT_FALSE(tray->open_Btn->GetNode()->ActiveSelf());
   Seconds(1);
   EXPECT_FLOAT_EQ(panel->LocalPosition().y, hidden);
+}
+
+TEST_F(Carry, LeavingARoomKeepsEachPlacePoseAndFaceForTheReturn) {
+  Tray();
+  Vessel* chair = Container("Chair", {5, -1, 0}, {1.5f, 0.6f}, _MyTitleEnum::chair, {{0, 0.3f, 0}});
+  Character* sits = Doll("zhu", {-5, -1.5f, 0});
+  Character* stands = Doll("yang", {-8, -1.5f, 0});
+  world->Step();
+  Drag(Grip(sits), {5, 0.5f, 0});
+  Seconds(1);
+  ASSERT_EQ(sits->GetNode()->Parent(), chair->GetNode());
+  ph::Node* arm = sits->GetNode()->Find("RArm");
+  arm->SetLocalEulerAngles({0, 0, 40});
+  sits->ChangeFace(CharacterFace::shuijiao);
+  sits->SetThisSortingOrder(7);
+  sits->SetBodyVesselCanUse(false);  // as in bed: nothing may be put on it
+  ph::Vector3 seat = sits->GetNode()->Position(), spot = stands->GetNode()->Position();
+
+  MyEvent::Instances()->_GetMyData();
+  for (Character* c : {sits, stands}) EXPECT_TRUE(c->InTray()) << c->GetNode()->Name();
+  EXPECT_EQ(hub->characterPoints[SceneNameType::Apartment].size(), 2u);
+  EXPECT_EQ(chair->itemCount, 1);  // the seat stays taken while the room is away
+  Seconds(1);
+
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::Apartment);
+  world->Step();
+  EXPECT_EQ(sits->GetNode()->Parent(), chair->GetNode());
+  EXPECT_LT((sits->GetNode()->Position() - seat).Magnitude(), 1e-4f);
+  EXPECT_NEAR(Z(arm), 40, 0.01f);
+  EXPECT_EQ(FaceOf(sits), "shuijiao");
+  EXPECT_EQ(sits->ThisSortingOrder(), 7);
+  EXPECT_FALSE(sits->body_Coll->Enabled());  // its body slots off again
+  EXPECT_EQ(stands->GetNode()->Parent(), room.Get());
+  EXPECT_LT((stands->GetNode()->Position() - spot).Magnitude(), 1e-4f);
+  EXPECT_EQ(row->ChildCount(), 0);
+  EXPECT_TRUE(hub->characterPoints[SceneNameType::Apartment].empty());
+  world->Step();
+  int points = 0;
+  world->ForEachNode([&](ph::Node* n) { return points += n->GetComponent<CharacterPoint>() != nullptr, true; }, true);
+  EXPECT_EQ(points, 0);
+
+  // The chair's content went away with the room: the character whose place it held waits in the tray.
+  MyEvent::Instances()->_GetMyData();
+  ph::Destroy(chair->GetNode());
+  world->Step();
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::Apartment);
+  EXPECT_TRUE(sits->InTray());
+  EXPECT_EQ(stands->GetNode()->Parent(), room.Get());
+}
+
+TEST_F(Carry, OnAnOpenDoorItWalksThroughUnlessTheSwitchNeverHappens) {
+  Tray();
+  ph::Node* doorNode = ph::Node::Create("Door", room.Get());
+  doorNode->SetPosition({6, 0, 0});
+  auto* doorColl = doorNode->AddComponent<ph::BoxCollider>();
+  doorColl->size = {2, 4, 20};
+  TestDoor* door = doorNode->AddComponent<TestDoor>();
+  DontDestory::AllTitleColl[_MyTitleEnum::door].emplace_back(doorColl);
+  ph::Node* arrive = ph::Node::Create("FromDoor", room.Get());
+  arrive->SetPosition({-6, -2, 0});
+  auto* through = arrive->AddComponent<CharacterThroughDoorPoint>();
+  through->lastSceneName = {SceneNameType::Apartment};
+  through->sortingOrder = 3;
+  Character* c = Doll("lu", {0, -1.5f, 0});
+  world->Step();
+
+  door->open = false;  // a closed door: it only falls
+  Drag(Grip(c), {6, 0, 0});
+  EXPECT_FALSE(c->isThroughDoor);
+  door->open = true;
+  // Princess_Room has no room root here: the switch is refused, and the character falls where it was let go.
+  Drag(Grip(c), {6, 0, 0});
+  EXPECT_TRUE(c->isThroughDoor);
+  EXPECT_EQ(c->GetNode()->Parent(), room.Get());
+  Seconds(1);
+  ph::Vector3 fell = c->GetNode()->Position();
+  // Later the room is left and entered by other means: the stale door walk must not move it.
+  MyEvent::Instances()->_GetMyData();
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::Apartment);
+  EXPECT_FALSE(c->isThroughDoor);
+  EXPECT_LT((c->GetNode()->Position() - fell).Magnitude(), 1e-4f);
+
+  // A walk that arrives stands at the through-door point of the room it came into.
+  door->to = SceneNameType::Apartment;
+  Drag(Grip(c), {6, 0, 0});
+  Seconds(1);
+  MyEvent::Instances()->_GetMyData();
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::Apartment);
+  EXPECT_EQ(c->GetNode()->Parent(), room.Get());
+  EXPECT_EQ(c->GetNode()->Position().xy(), arrive->Position().xy());
+  EXPECT_EQ(c->ThisSortingOrder(), 3);
+  EXPECT_FALSE(c->InTray());
 }
 
 }  // namespace
