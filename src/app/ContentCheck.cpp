@@ -24,6 +24,7 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Sprite.h"
 #include "placement/Goods.h"
+#include "props/Character.h"
 #include "placement/MyTitle.h"
 #include "placement/Widgets.h"
 #include "shell/Destroy.h"
@@ -169,6 +170,13 @@ class Checker {
   // Slot points and start items, and the effects buttons make, for every node under top.
   void LintTree(Node* node, const Node* top, const std::string& label) {
     if (node != top) {
+      // A character speaks with the voice its name names when it leaves the tray.
+      if (node->GetComponent<Character>()) {
+        std::string voice(node->Name());
+        for (char& ch : voice) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!ParseSoundType(voice))
+          Add(label, PathIn(node, top), "Character: its name in lower case ('" + voice + "') names no voice (SoundType)");
+      }
       for (MyTitle* slot : node->GetComponents<MyTitle>()) LintSlot(slot, PathIn(node, top), label);
       for (ClickToCreateEffect* button : node->GetComponents<ClickToCreateEffect>())
         if (button->effect) {

@@ -9,6 +9,12 @@
 #include "placement/TouchItem.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "props/BanShi.h"
+#include "props/Character.h"
+#include "props/FitScroll.h"
+#include "shell/FindHelper.h"
 #include "rooms/AudioManager.h"
 #include "rooms/GameObjectPool.h"
 #include "rooms/SaveReadInfo.h"
@@ -136,6 +142,65 @@ long CountNodes(const World& world, bool activeOnly) {
 json LiveNodes(const World& world) { return CountNodes(world, false); }
 json ActiveNodes(const World& world) { return CountNodes(world, true); }
 
+// Where a character is: "tray", "carried" (under the camera), or the room root it stands in.
+std::string PlaceOf(const Character& c) {
+  if (c.InTray()) return "tray";
+  const Node* n = c.GetNode();
+  while (n->Parent()) {
+    n = n->Parent();
+    if (n->GetComponent<Camera>()) return "carried";
+  }
+  return std::string(n->Name());
+}
+
+json Characters(const World& world) {
+  json list = json::array();
+  world.ForEachNode(
+      [&](Node* n) {
+        Character* c = n->GetComponent<Character>();
+        if (!c) return true;
+        MyTitle* slot = MyTitle::SlotOf(n);
+        json limbs = json::object();
+        for (const char* limb : {"LArm", "RArm", "LLeg", "RLeg"})
+          if (Node* l = FindHelper::FindChild(n, limb)) limbs[limb] = Mathf::DeltaAngle(0, l->LocalEulerAngles().z);
+        json clothes = nullptr;
+        if (Node* body = n->Find("Body/CBody"))
+          if (auto* r = body->GetComponent<SpriteRenderer>(); r && r->sprite) {
+            std::string name(r->sprite->Name());
+            clothes = name.substr(0, name.find('_'));
+          }
+        list.push_back({{"path", n->Path()},
+                        {"name", n->Name()},
+                        {"room", PlaceOf(*c)},
+                        {"position", Vec(n->Position())},
+                        {"parent", PathOrNull(n->Parent())},
+                        {"slot", PathOrNull(slot ? slot->GetNode() : nullptr)},
+                        {"face", std::string(EnumName(c->Face()))},
+                        {"clothes", clothes},
+                        {"throughDoor", c->isThroughDoor},
+                        {"sortingOrder", c->ThisSortingOrder()},
+                        {"rotation", Mathf::DeltaAngle(0, n->LocalEulerAngles().z)},
+                        {"limbs", std::move(limbs)},
+                        {"active", n->ActiveInHierarchy()}});
+        return true;
+      },
+      true);
+  return list;
+}
+
+json Tray(const World&) {
+  BanShi* tray = Known<BanShi>();
+  if (!tray) return nullptr;
+  json row = json::array();
+  float width = 0;
+  if (Node* content = tray->Content()) {
+    for (int i = 0; i < content->ChildCount(); ++i) row.push_back(std::string(content->GetChild(i)->Name()));
+    if (auto* r = RectTransform::Of(content)) width = r->Size().x;
+  }
+  Node* open = tray->open_Btn ? tray->open_Btn->GetNode() : nullptr;
+  return {{"open", tray->IsOpen()}, {"openButton", open && open->ActiveSelf()}, {"row", std::move(row)}, {"width", width}};
+}
+
 struct Section {
   const char* name;
   json (*dump)(const World&);
@@ -150,6 +215,8 @@ const Section kSections[] = {
     {"fingerCount", FingerCount},
     {"items", Items, true},
     {"slots", Slots, true},
+    {"characters", Characters, true},
+    {"tray", Tray},
     {"pool", Pool},
     {"record", Record},
     {"liveNodes", LiveNodes},

@@ -82,6 +82,9 @@ TEST_F(ContentCheck, EachMistakeIsReportedWithFileNodeAndProblem) {
        {"Resources/Lint/MissingArt.template.json: MissingArt: SpriteRenderer.sprite: missing sprite "
         "'Art/Nowhere'"}},
       {"Resources/Lint/Face.armature.json", {"Resources/Lint/Face.armature.json: slots[0]: no sprite \"Art/NoEyes\""}},
+      {"Resources/Lint/Voices.template.json",
+       {"Resources/Lint/Voices.template.json: Voices/Robot: Character: its name in lower case ('robot') names no "
+        "voice (SoundType)"}},
       {"code/Loads.h", {"code/Loads.h: not a scene, template or armature file: nothing to check"}},
       {"Nowhere.json", {}},
   };

@@ -39,7 +39,7 @@ TEST_F(StateDump, MainSceneSectionsAndTheKitchenAsItStarts) {
   EXPECT_EQ(At(snap, "items/Tomato@TomatoBowl/type"), "Food");
   EXPECT_EQ(At(snap, "items/Tomato@TomatoBowl/active"), true);
   EXPECT_EQ(At(snap, "items/Tomato@TomatoBowl/scale/x"), 1.0);
-  EXPECT_EQ(At(snap, "items/Kitchen/Kid/slot"), nullptr);
+  EXPECT_EQ(At(snap, "items/Kitchen/Mao/slot"), nullptr);
   EXPECT_EQ(At(snap, "slots/TomatoBowl/itemCount"), 1);
   EXPECT_EQ(At(snap, "slots/TomatoBowl/maxCount"), 1);
   EXPECT_EQ(At(snap, "slots/TomatoBowl/kind"), "food");

@@ -32,13 +32,13 @@ TEST_F(Kitchen, IsFurnishedAsTheRoomsContentSays) {
   EXPECT_EQ(Find("EggCup")->GetComponent<Vessel>()->itemCount, 1);
   EXPECT_EQ(Find("BreadBasket")->GetComponent<Vessel>()->itemCount, 1);
   EXPECT_EQ(Find("CuttingBoard")->GetComponent<Vessel>()->itemCount, 1);
-  EXPECT_TRUE(Find("Kid")->GetComponent<Character>());
+  EXPECT_TRUE(Find("Mao")->GetComponent<Character>());
   EXPECT_TRUE(hub->myFood.Get(FoodEnum::tomatoSauce));
 }
 
 TEST_F(Kitchen, EverySmokePuffEndsAndGoesBackToThePool) {
   ph::Node* tomato = Find("Kitchen")->Find("Table/TableTop/CuttingBoard/Tomato");
-  ph::Node* mouth = Find("Kid")->Find("Mouth");
+  ph::Node* mouth = Find("Mao")->Find("Mouth");
   ASSERT_TRUE(tomato && mouth);
   ph::Vector3 cam = camera->Position();
   camera->SetPosition({(tomato->Position().x + mouth->Position().x) / 2, cam.y, cam.z});

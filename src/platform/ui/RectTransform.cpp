@@ -143,12 +143,14 @@ void RectTransform::SetSizeDelta(Vector2 v) {
 }
 
 Vector2 RectTransform::AnchoredPosition() const {
+  if (!GetNode()) return {};  // a detached default (content tools compare fields with one)
   EnsureParent();
   Vector3 lp = GetNode()->LocalPosition();
   return {lp.x - reference_.x, lp.y - reference_.y};
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+  if (!GetNode()) return;
   EnsureParent();
   MoveTo(v);
 }
