@@ -71,14 +71,18 @@ void AdMobInterstitialAds::OnLoaded(const std::shared_ptr<Slot>& slot, ph::ads::
       }
     });
   };
-  ad->OnAdFullScreenContentClosed = [self, slot] {
-    AdsMainThread::Post([self, slot] {
-      if (AdMobInterstitialAds* me = self.Get()) me->OnDone(slot, true, "");
+  // The ad holds its notices and the slot holds the ad: the notices keep only a weak hold on the slot.
+  std::weak_ptr<Slot> weak = slot;
+  ad->OnAdFullScreenContentClosed = [self, weak] {
+    AdsMainThread::Post([self, weak] {
+      AdMobInterstitialAds* me = self.Get();
+      if (auto slot = weak.lock(); me && slot) me->OnDone(slot, true, "");
     });
   };
-  ad->OnAdFullScreenContentFailed = [self, slot](std::string e) {
-    AdsMainThread::Post([self, slot, e] {
-      if (AdMobInterstitialAds* me = self.Get()) me->OnDone(slot, false, e);
+  ad->OnAdFullScreenContentFailed = [self, weak](std::string e) {
+    AdsMainThread::Post([self, weak, e] {
+      AdMobInterstitialAds* me = self.Get();
+      if (auto slot = weak.lock(); me && slot) me->OnDone(slot, false, e);
     });
   };
 }

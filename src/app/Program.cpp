@@ -19,6 +19,7 @@
 #include "app/SdlEvents.h"
 #include "app/Showcase.h"
 #include "app/StateDump.h"
+#include "ads/AdsSetup.h"
 #include "parents/MyFlurry.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
@@ -134,6 +135,7 @@ int Run(const Options& o) {
     Audio::Open(headless ? AudioMode::Simulated : AudioMode::Auto);
     // Nobody is there to answer a prompt in a headless run without a replay: it takes the first button.
     if (headless && !replay) Dialogs::SetAutoAnswer(0);
+    SetUpAds(!o.ads.empty() ? o.ads : replay ? replay->ads : "", o.consentRegion, headless, headless && !replay);
     // Headless time is simulated: durations follow the game clock, so replays measure exactly.
     if (headless) MyFlurry::clock = &MyFlurry::GameClock;
     Input::Attach(world);
@@ -177,6 +179,7 @@ int Run(const Options& o) {
         WindowEvents ev;
         PumpSdlEvents(*backend, ev);
         if (ev.toggleFullscreen) backend->ToggleFullscreen();
+        if (ev.focus >= 0) world.NotifyFocus(ev.focus == 1);
         if (ev.quit || System::QuitRequested()) break;
         int64_t now = NowMicros();
         world.Step(std::min<int64_t>(now - last, 100000));  // a stall is not a jump in game time
