@@ -5,11 +5,11 @@
 #include "ads/AdMobBannerAds.h"
 #include "ads/AdMobSplashOpenAds.h"
 #include "ads/AdsMainThread.h"
+#include "ads/AdsMute.h"
 #include "ads/UMPController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/Consent.h"
-#include "rooms/AudioManager.h"
 #include "shell/MyConst.h"
 
 void AdMobInterstitialAds::Init() { AdsMainThread::Attach(); }
@@ -108,12 +108,7 @@ bool AdMobInterstitialAds::HaveLoadedAds() const {
                      [](const std::shared_ptr<Slot>& s) { return s->ad && s->ad->CanShowAd(); });
 }
 
-void AdMobInterstitialAds::Mute(bool mute) {
-  AudioManager* audio = AudioManager::Instances();
-  if (!audio) return;
-  audio->ChangeSoundVolume(mute ? 0.0f : 1.0f);
-  audio->ChangeMusicVolume(mute ? 0.0f : 1.0f);
-}
+void AdMobInterstitialAds::Mute(bool mute) { AdsMute::Hold(this, mute); }
 
 void AdMobInterstitialAds::ShowAds(CallBack<> call) {
   ++offered;

@@ -4,7 +4,7 @@
 #include "ads/AdmobExtension.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "rooms/AudioManager.h"
+#include "ads/AdsMute.h"
 #include "shell/MyConst.h"
 
 using WexaAdExt::AdmobExtension;
@@ -15,10 +15,7 @@ void AdMobSplashOpenAds::OnDestroy() { MonoSingleton::OnDestroy(); }
 
 void AdMobSplashOpenAds::Mute(bool mute) {
   muted = mute;
-  AudioManager* audio = AudioManager::Instances();
-  if (!audio) return;
-  audio->ChangeSoundVolume(mute ? 0.0f : 1.0f);
-  audio->ChangeMusicVolume(mute ? 0.0f : 1.0f);
+  AdsMute::Hold(this, mute);
 }
 
 void AdMobSplashOpenAds::InitAndSplashAds(CallBack<> onSplashFinished) {

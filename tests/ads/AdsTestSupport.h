@@ -12,6 +12,7 @@
 #include "ads/AdMobSplashOpenAds.h"
 #include "ads/AdmobExtension.h"
 #include "ads/AdsMainThread.h"
+#include "ads/AdsMute.h"
 #include "ads/UMPController.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -55,6 +56,7 @@ class AdsFixture : public ::testing::Test {
     ph::native::Bridge::Reset();
     ph::Input::Reset();
     AdsMainThread::Clear();
+    AdsMute::Clear();
     AdMobInterstitialAds::isInitMobileAdsSDK = false;
     TeskFMK::AdModule::UMPController::ResetForTests();
     WexaAdExt::AdmobExtension::ResetForTests();
