@@ -1,5 +1,9 @@
 #include "ads/AdsSetup.h"
 
+#include "ads/AdMobBannerAds.h"
+#include "ads/AdMobInterstitialAds.h"
+#include "ads/UMPController.h"
+
 #include "platform/core/Log.h"
 #include "platform/sdk/Ads.h"
 #include "platform/sdk/Consent.h"
@@ -22,4 +26,10 @@ void SetUpAds(const std::string& mode, const std::string& region, bool headless,
   fill(id.Ad_splash, "house-splash");
   fill(id.Ad_open, "house-open");
   ph::Log::Info(std::string("Ads: ") + ph::ads::AdsModeName(m) + ", consent region " + (region == "eea" ? "eea" : "other"));
+}
+
+void AdsStartUp() {
+  WexaFWK::ATT::OnReady([](bool) { AdMobInterstitialAds::InitAdmobUMP(true); });
+  if (AdMobInterstitialAds* inter = AdMobInterstitialAds::Instances()) inter->InitInterstitialAds(1);
+  if (AdMobBannerAds* banner = AdMobBannerAds::Instances()) banner->LoadBanner();
 }

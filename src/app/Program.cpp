@@ -29,6 +29,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/sdk/Ads.h"
 #include "platform/sdk/Dialog.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
@@ -158,6 +159,8 @@ int Run(const Options& o) {
       opened = false;
       code = 2;
     }
+    // The start screen starts the ads; a run that skips it starts them here.
+    if (opened && scene != "Start" && scene != "showcase" && ads::AdsStandIn::Mode() != ads::AdsMode::Off) AdsStartUp();
     DevOverlay overlay(world);
     // Screenshots leave the overlay out unless PLAYHOUSE_SHOT_OVERLAY=1 asks for it.
     const char* shotOverlay = std::getenv("PLAYHOUSE_SHOT_OVERLAY");

@@ -4,11 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "ads/AdMobBannerAds.h"
+#include "ads/AdMobInterstitialAds.h"
 #include "placement/Goods.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/sdk/Ads.h"
+#include "rooms/AudioManager.h"
 #include "rooms/GameObjectPool.h"
 #include "rooms/SaveReadInfo.h"
 #include "shell/DontDestory.h"
@@ -129,6 +134,26 @@ long CountNodes(const World& world, bool activeOnly) {
 json LiveNodes(const World& world) { return CountNodes(world, false); }
 json ActiveNodes(const World& world) { return CountNodes(world, true); }
 
+// The ad placements and what they leave behind: the volumes, the cool-down, the banner.
+json Ads(const World&) {
+  json a = json::object();
+  const AudioManager* audio = Known<AudioManager>();
+  a["soundVolume"] = audio ? json(audio->soundVolume) : json(nullptr);
+  a["musicVolume"] = audio ? json(audio->musicVolume) : json(nullptr);
+  a["sdkStarted"] = AdMobInterstitialAds::isInitMobileAdsSDK;
+  a["fullScreenShown"] = ph::ads::AdsStandIn::Showing() != nullptr;
+  const AdMobInterstitialAds* inter = Known<AdMobInterstitialAds>();
+  a["offered"] = inter ? inter->offered : 0;
+  a["shown"] = inter ? inter->shown : 0;
+  a["finished"] = inter ? inter->finished : 0;
+  a["coolDown"] = inter && inter->NoAds;
+  a["coolDownLeft"] = inter && inter->NoAds ? std::max(0.0, inter->noAdsUntil - ph::Time::TimeSinceStart()) : 0.0;
+  const AdMobBannerAds* banner = Known<AdMobBannerAds>();
+  a["bannerShown"] = banner && banner->isShow;
+  a["bannerHeight"] = banner ? banner->HeightInPixels() : 0.0f;
+  return a;
+}
+
 struct Section {
   const char* name;
   json (*dump)(const World&);
@@ -146,6 +171,7 @@ const Section kSections[] = {
     {"record", Record},
     {"liveNodes", LiveNodes},
     {"activeNodes", ActiveNodes},
+    {"ads", Ads},
 };
 
 bool IsCollection(const std::string& section) {

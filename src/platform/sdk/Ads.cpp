@@ -100,6 +100,9 @@ SdkThread& Thread() {
 
 constexpr int kHouseAds = 2;  // Ads/House/Card<n>, Banner<n>
 const char* const kHouseNames[kHouseAds] = {"Painting Town", "Ocean Friends"};
+const char* const kBannerLines[kHouseAds] = {"Painting Town: colour a whole town!", "Ocean Friends: swim with the fish!"};
+const Color kHouseInk[kHouseAds] = {{0.42f, 0.29f, 0.23f, 1}, {0.18f, 0.33f, 0.45f, 1}};
+constexpr const char* kCardLine = "Another game from the playhouse makers. Ask a grown-up!";
 constexpr float kCloseDelay = 1.5f;  // seconds before the close button answers
 
 struct State {
@@ -229,10 +232,20 @@ void Draw(ScreenDraw& draw) {
     if (!b->Visible()) continue;
     Rect r = b->ScreenRect();
     DrawSprite(draw, "Ads/House/Banner" + std::to_string(b->houseAd), r);
+    Rect line{r.x + r.width * 0.2f, r.y, r.width * 0.75f, r.height};
+    standin::DrawText(draw, kBannerLines[b->houseAd], line, r.height * 0.42f, kHouseInk[b->houseAd],
+                      TextAnchor::MiddleCenter, false);
   }
   if (!s.showing) return;
   draw.FillRect({0, 0, static_cast<float>(draw.Width()), static_cast<float>(draw.Height())}, {0.1f, 0.12f, 0.2f, 0.9f});
-  DrawSprite(draw, "Ads/House/Card" + std::to_string(s.showing->HouseAd()), CardRect());
+  const int house = s.showing->HouseAd();
+  Rect card = CardRect();
+  DrawSprite(draw, "Ads/House/Card" + std::to_string(house), card);
+  Rect title{card.x, card.y + card.height * 0.78f, card.width, card.height * 0.18f};
+  standin::DrawText(draw, kHouseNames[house], title, card.height * 0.11f, kHouseInk[house], TextAnchor::MiddleCenter,
+                    false);
+  Rect line{card.x, card.y + card.height * 0.06f, card.width, card.height * 0.1f};
+  standin::DrawText(draw, kCardLine, line, card.height * 0.05f, kHouseInk[house], TextAnchor::MiddleCenter, false);
   Rect c = CloseRect();
   bool active = CloseActive();
   draw.FillRect(c, active ? Color{0.2f, 0.2f, 0.25f, 0.85f} : Color{0.5f, 0.5f, 0.55f, 0.4f});
