@@ -98,7 +98,8 @@ SdkThread& Thread() {
   return t;
 }
 
-constexpr int kHouseAds = 2;  // Ads/House/Card<n>, Banner<n>
+constexpr int kHouseAds = 2;
+constexpr const char* kHouseFolder = "Ads/House";  // Card<n> and Banner<n>
 const char* const kHouseNames[kHouseAds] = {"Painting Town", "Ocean Friends"};
 const char* const kBannerLines[kHouseAds] = {"Painting Town: colour a whole town!", "Ocean Friends: swim with the fish!"};
 const Color kHouseInk[kHouseAds] = {{0.42f, 0.29f, 0.23f, 1}, {0.18f, 0.33f, 0.45f, 1}};
@@ -111,7 +112,7 @@ struct State {
   int maxDelayMs = 40;
   std::mt19937_64 rng{1};
   float autoClose = -1;
-  int nextHouseAd = 0;
+  int nextCard = 0, nextBanner = 0;  // house ads take turns
   std::atomic<bool> initialized{false};
   int loads = 0, shows = 0, inits = 0;
   FullScreenAdPtr showing;
@@ -231,7 +232,7 @@ void Draw(ScreenDraw& draw) {
   for (BannerView::Impl* b : s.banners) {
     if (!b->Visible()) continue;
     Rect r = b->ScreenRect();
-    DrawSprite(draw, "Ads/House/Banner" + std::to_string(b->houseAd), r);
+    DrawSprite(draw, std::string(kHouseFolder) + "/Banner" + std::to_string(b->houseAd), r);
     Rect line{r.x + r.width * 0.2f, r.y, r.width * 0.75f, r.height};
     standin::DrawText(draw, kBannerLines[b->houseAd], line, r.height * 0.42f, kHouseInk[b->houseAd],
                       TextAnchor::MiddleCenter, false);
@@ -240,7 +241,7 @@ void Draw(ScreenDraw& draw) {
   draw.FillRect({0, 0, static_cast<float>(draw.Width()), static_cast<float>(draw.Height())}, {0.1f, 0.12f, 0.2f, 0.9f});
   const int house = s.showing->HouseAd();
   Rect card = CardRect();
-  DrawSprite(draw, "Ads/House/Card" + std::to_string(house), card);
+  DrawSprite(draw, std::string(kHouseFolder) + "/Card" + std::to_string(house), card);
   Rect title{card.x, card.y + card.height * 0.78f, card.width, card.height * 0.18f};
   standin::DrawText(draw, kHouseNames[house], title, card.height * 0.11f, kHouseInk[house], TextAnchor::MiddleCenter,
                     false);
@@ -290,8 +291,8 @@ void LoadFullScreen(FullScreenAd::Kind kind, const std::string& adUnitId, FullSc
     if (done) Thread().Post([done, error] { done(nullptr, error); }, delay);
     return;
   }
-  auto ad = std::make_shared<FullScreenAd>(kind, adUnitId, s.nextHouseAd);
-  s.nextHouseAd = (s.nextHouseAd + 1) % kHouseAds;
+  auto ad = std::make_shared<FullScreenAd>(kind, adUnitId, s.nextCard);
+  s.nextCard = (s.nextCard + 1) % kHouseAds;
   if (done) Thread().Post([done, ad] { done(ad, ""); }, delay);
 }
 
@@ -381,8 +382,8 @@ void BannerView::LoadAd(const AdRequest&) {
   ++s.loads;
   bool fail = s.mode == AdsMode::Off || FailNow();
   int delay = DelayNow();
-  impl_->houseAd = s.nextHouseAd;
-  s.nextHouseAd = (s.nextHouseAd + 1) % kHouseAds;
+  impl_->houseAd = s.nextBanner;
+  s.nextBanner = (s.nextBanner + 1) % kHouseAds;
   std::shared_ptr<Impl> impl = impl_;
   auto loadedFn = OnBannerAdLoaded;
   auto failedFn = OnBannerAdLoadFailed;
@@ -481,7 +482,7 @@ void AdsStandIn::Reset() {
   s.maxDelayMs = 40;
   s.rng.seed(1);
   s.autoClose = -1;
-  s.nextHouseAd = 0;
+  s.nextCard = s.nextBanner = 0;
   s.initialized = false;
   s.loads = s.shows = s.inits = 0;
   s.showing.reset();
