@@ -44,7 +44,11 @@ class SdkThread {
   void Post(std::function<void()> fn, int delayMs) {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-    tasks_.emplace(Clock::now() + std::chrono::milliseconds(delayMs), std::move(fn));
+    // Answers keep the order they were asked in, as an SDK's one callback thread does: an ad's closed
+    // notice never overtakes its opened one.
+    Clock::time_point due = std::max(Clock::now() + std::chrono::milliseconds(delayMs), lastDue_);
+    lastDue_ = due;
+    tasks_.emplace(due, std::move(fn));
     cv_.notify_all();
   }
 
@@ -71,7 +75,8 @@ class SdkThread {
       }
       auto first = tasks_.begin();
       if (first->first > Clock::now()) {
-        cv_.wait_until(lock, first->first);
+        const Clock::time_point due = first->first;  // a copy: Drop may free the task while we wait
+        cv_.wait_until(lock, due);
         continue;
       }
       std::function<void()> fn = std::move(first->second);
@@ -90,6 +95,7 @@ class SdkThread {
   std::condition_variable cv_, idle_;
   std::multimap<Clock::time_point, std::function<void()>> tasks_;  // equal times keep their order
   std::thread thread_;
+  Clock::time_point lastDue_{};
   bool busy_ = false, stop_ = false;
 };
 
