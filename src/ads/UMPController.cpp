@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/AdMobBannerAds.h"
 #include "ads/AdMobInterstitialAds.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/Consent.h"
@@ -70,7 +71,11 @@ void UMPController::ShowPrivacyOptionsForm() {
       ph::Log::Warning("Privacy options form failed: " + error->message);
       return;
     }
-    AdMobInterstitialAds::DecInitAdmob();  // allowed just now: ads start
+    if (consent::ConsentInformation::CanRequestAds()) {
+      AdMobInterstitialAds::DecInitAdmob();  // allowed just now: ads start
+    } else if (AdMobBannerAds* banner = AdMobBannerAds::Existing()) {
+      banner->HideBanner();  // taken back: no more ads from now on
+    }
   });
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AdsTestSupport.h"
+#include "shell/MyEvent.h"
 
 namespace adstest {
 namespace {
@@ -74,6 +75,28 @@ TEST_F(ConsentTest, RefusedConsentKeepsAdsOffForTheRunAndTheNext) {
   ph::Dialogs::Answer(1);
   Settle();
   EXPECT_TRUE(AdMobInterstitialAds::isInitMobileAdsSDK);
+}
+
+TEST_F(ConsentTest, ConsentTakenBackStopsAdsAtOnce) {
+  ConsentStandIn::SetRegion(ph::consent::Region::EEA);
+  StartUp();
+  AdMobInterstitialAds::Instances()->InitInterstitialAds(1);
+  AdMobBannerAds::Instances()->LoadBanner();
+  Settle();
+  ph::Dialogs::Answer(1);
+  Settle();
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::Apartment);
+  ASSERT_TRUE(AdsStandIn::BannerShown());
+  UMPController::Instance().ShowPrivacyOptionsForm();
+  ph::Dialogs::Answer(0);  // Don't allow
+  Settle();
+  EXPECT_FALSE(AdsStandIn::BannerShown());
+  int ran = 0, shows = AdsStandIn::ShowCount();
+  AdMobInterstitialAds::Instances()->ShowAds([&] { ++ran; });
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(AdsStandIn::ShowCount(), shows);
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::Princess_Room);
+  EXPECT_FALSE(AdsStandIn::BannerShown());
 }
 
 TEST_F(ConsentTest, ConsentErrorsCompleteTheStepAndLeaveAdsOff) {
