@@ -34,6 +34,10 @@ const char* HelpText() {
          "  --scene NAME         engine scene to start in (Start, Loading, Main; \"showcase\" shows the engine)\n"
          "  --room NAME          start straight in that room of Main (Apartment, Princess_Room, ...), with no\n"
          "                       start screen and no loading cover\n"
+         "  --ads MODE           house: the maker's house ads, no network (default in a window); off: no ad\n"
+         "                       ever loads (default headless); flaky: a share of loads and shows fail, late\n"
+         "  --consent-region R   eea: ads wait for a parent's consent in the consent form; other: no consent\n"
+         "                       is needed (default)\n"
          "\n"
          "Save tools:\n"
          "  save show            print the saved record, readable\n"
@@ -109,6 +113,18 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (!need(i, "--data-dir", o.dataDir)) return std::nullopt;
     } else if (a == "--room") {
       if (!need(i, "--room", o.room)) return std::nullopt;
+    } else if (a == "--ads") {
+      if (!need(i, "--ads", o.ads)) return std::nullopt;
+      if (o.ads != "house" && o.ads != "off" && o.ads != "flaky") {
+        error = "--ads wants house, off or flaky, got '" + o.ads + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--consent-region") {
+      if (!need(i, "--consent-region", o.consentRegion)) return std::nullopt;
+      if (o.consentRegion != "eea" && o.consentRegion != "other") {
+        error = "--consent-region wants eea or other, got '" + o.consentRegion + "'";
+        return std::nullopt;
+      }
     } else if (a == "--scene") {
       if (!need(i, "--scene", o.scene)) return std::nullopt;
     } else if (a == "--log-level") {

@@ -22,6 +22,8 @@ struct Options {
   std::string logLevel = "info";
   std::string scene;  // engine scene to start in (default: the first one of the game)
   std::string room;   // a room of "Main" to start in at once, without start screen or cover
+  std::string ads;            // "house", "off" or "flaky"; empty: house in a window, off headless
+  std::string consentRegion;  // "eea" or "other"; empty: other
   // Tools: "save show|export|import|reset", "content fmt|check", and their arguments.
   std::vector<std::string> command;
   bool yes = false;

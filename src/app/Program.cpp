@@ -19,6 +19,7 @@
 #include "app/SdlEvents.h"
 #include "app/Showcase.h"
 #include "app/StateDump.h"
+#include "ads/AdsSetup.h"
 #include "parents/MyFlurry.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
@@ -28,6 +29,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/sdk/Ads.h"
 #include "platform/sdk/Dialog.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
@@ -134,6 +136,7 @@ int Run(const Options& o) {
     Audio::Open(headless ? AudioMode::Simulated : AudioMode::Auto);
     // Nobody is there to answer a prompt in a headless run without a replay: it takes the first button.
     if (headless && !replay) Dialogs::SetAutoAnswer(0);
+    SetUpAds(!o.ads.empty() ? o.ads : replay ? replay->ads : "", o.consentRegion, headless, headless && !replay);
     // Headless time is simulated: durations follow the game clock, so replays measure exactly.
     if (headless) MyFlurry::clock = &MyFlurry::GameClock;
     Input::Attach(world);
@@ -156,6 +159,8 @@ int Run(const Options& o) {
       opened = false;
       code = 2;
     }
+    // The start screen starts the ads; a run that skips it starts them here.
+    if (opened && scene != "Start" && scene != "showcase" && ads::AdsStandIn::Mode() != ads::AdsMode::Off) AdsStartUp();
     DevOverlay overlay(world);
     // Screenshots leave the overlay out unless PLAYHOUSE_SHOT_OVERLAY=1 asks for it.
     const char* shotOverlay = std::getenv("PLAYHOUSE_SHOT_OVERLAY");
@@ -177,6 +182,7 @@ int Run(const Options& o) {
         WindowEvents ev;
         PumpSdlEvents(*backend, ev);
         if (ev.toggleFullscreen) backend->ToggleFullscreen();
+        if (ev.focus >= 0) world.NotifyFocus(ev.focus == 1);
         if (ev.quit || System::QuitRequested()) break;
         int64_t now = NowMicros();
         world.Step(std::min<int64_t>(now - last, 100000));  // a stall is not a jump in game time

@@ -115,6 +115,14 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
     }
     r.frames = doc["frames"].get<long>();
   }
+  if (doc.contains("ads")) {
+    std::string ads = doc["ads"].is_string() ? doc["ads"].get<std::string>() : "";
+    if (ads != "house" && ads != "off" && ads != "flaky") {
+      error = "\"ads\" must be house, off or flaky";
+      return std::nullopt;
+    }
+    r.ads = ads;
+  }
   if (doc.contains("scene")) {
     if (!doc["scene"].is_string() || !SafeName(doc["scene"].get<std::string>())) {
       error = "\"scene\" must be a scene name (letters, digits, - and _)";

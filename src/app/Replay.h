@@ -2,6 +2,7 @@
 //
 //   {"frames": 900,                      optional: how long the run lasts
 //    "scene": "Main",                    optional: the engine scene it starts in (--scene wins)
+//    "ads": "house",                     optional: the ads mode it needs (--ads wins)
 //    "events": [
 //      {"frame": 10, "touch": "began", "finger": 0, "x": 0.5, "y": 0.3},   x, y: 0..1 of the screen,
 //      {"frame": 12, "touch": "moved", "finger": 0, "x": 0.6, "y": 0.3},   origin bottom left
@@ -43,6 +44,7 @@ struct ReplayEvent {
 struct Replay {
   long frames = -1;
   std::string scene;  // empty: the program's default
+  std::string ads;    // empty: the program's default
   std::vector<ReplayEvent> events;  // sorted by frame, stable
   long LastFrame() const { return events.empty() ? 0 : events.back().frame; }
 };

@@ -93,6 +93,8 @@ void PumpSdlEvents(RenderBackend& backend, WindowEvents& out) {
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Reset();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focus = 0;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focus = 1;
         break;
       default: break;
     }

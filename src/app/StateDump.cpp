@@ -4,10 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "ads/AdMobBannerAds.h"
+#include "ads/AdMobInterstitialAds.h"
 #include "placement/Goods.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -15,6 +18,7 @@
 #include "props/Character.h"
 #include "props/FitScroll.h"
 #include "shell/FindHelper.h"
+#include "platform/sdk/Ads.h"
 #include "rooms/AudioManager.h"
 #include "rooms/GameObjectPool.h"
 #include "rooms/SaveReadInfo.h"
@@ -199,6 +203,24 @@ json Tray(const World&) {
   }
   Node* open = tray->open_Btn ? tray->open_Btn->GetNode() : nullptr;
   return {{"open", tray->IsOpen()}, {"openButton", open && open->ActiveSelf()}, {"row", std::move(row)}, {"width", width}};
+// The ad placements and what they leave behind: the volumes, the cool-down, the banner.
+json Ads(const World&) {
+  json a = json::object();
+  const AudioManager* audio = Known<AudioManager>();
+  a["soundVolume"] = audio ? json(audio->soundVolume) : json(nullptr);
+  a["musicVolume"] = audio ? json(audio->musicVolume) : json(nullptr);
+  a["sdkStarted"] = AdMobInterstitialAds::isInitMobileAdsSDK;
+  a["fullScreenShown"] = ph::ads::AdsStandIn::Showing() != nullptr;
+  const AdMobInterstitialAds* inter = Known<AdMobInterstitialAds>();
+  a["offered"] = inter ? inter->offered : 0;
+  a["shown"] = inter ? inter->shown : 0;
+  a["finished"] = inter ? inter->finished : 0;
+  a["coolDown"] = inter && inter->NoAds;
+  a["coolDownLeft"] = inter && inter->NoAds ? std::max(0.0, inter->noAdsUntil - ph::Time::TimeSinceStart()) : 0.0;
+  const AdMobBannerAds* banner = Known<AdMobBannerAds>();
+  a["bannerShown"] = banner && banner->isShow;
+  a["bannerHeight"] = banner ? banner->HeightInPixels() : 0.0f;
+  return a;
 }
 
 struct Section {
@@ -221,6 +243,7 @@ const Section kSections[] = {
     {"record", Record},
     {"liveNodes", LiveNodes},
     {"activeNodes", ActiveNodes},
+    {"ads", Ads},
 };
 
 bool IsCollection(const std::string& section) {

@@ -1,10 +1,4 @@
-// The banner placement; the scene hub asks for the banner on every room but the start screen. The ads
-// work fills this in (load, show, hide over the ads SDK).
+// The banner placement lives with the ads (ads/AdMobBannerAds.h); the shell's callers include it here.
 #pragma once
 
-#include "shell/MonoSingleton.h"
-
-class AdMobBannerAds : public MonoSingleton<AdMobBannerAds> {
- public:
-  void ShowBanner() {}
-};
+#include "ads/AdMobBannerAds.h"

@@ -1,18 +1,5 @@
-// The interstitial placement; room switching offers an ad on the way. The ads work fills this in
-// (loading, showing over the ads SDK, the cool-down); until then no ad is ever shown.
+// The interstitial placement lives with the ads (ads/AdMobInterstitialAds.h); the shell's callers
+// include it here.
 #pragma once
 
-#include "shell/CallBack.h"
-#include "shell/MonoSingleton.h"
-
-class AdMobInterstitialAds : public MonoSingleton<AdMobInterstitialAds> {
- public:
-  // Shows an interstitial when one is ready; `call` (may be empty) runs once the ad is closed, or at
-  // once when none is shown.
-  void ShowAds(CallBack<> call = {}) {
-    ++offered;
-    if (call) call();
-  }
-
-  int offered = 0;  // ads asked for so far
-};
+#include "ads/AdMobInterstitialAds.h"

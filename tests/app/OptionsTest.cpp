@@ -15,6 +15,11 @@ TEST(OptionsTest, ParsesAndRefuses) {
   EXPECT_EQ(o->screenWidth, 640);
   EXPECT_EQ(o->frames, 10);
   EXPECT_TRUE(o->seedSet);
+  const char* ads[] = {"playhouse", "--ads", "flaky", "--consent-region", "eea"};
+  auto a = ParseOptions(5, ads, err);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->ads, "flaky");
+  EXPECT_EQ(a->consentRegion, "eea");
   struct Bad {
     std::vector<const char*> argv;
     const char* says;
@@ -23,6 +28,7 @@ TEST(OptionsTest, ParsesAndRefuses) {
       {{"p", "--frames", "-1"}, "--frames"},    {{"p", "--frames"}, "needs a value"},
       {{"p", "--bogus"}, "unknown option"},     {{"p", "--log-level", "loud"}, "--log-level"},
       {{"p", "dance"}, "unknown command"},
+      {{"p", "--ads", "loud"}, "--ads"},        {{"p", "--consent-region", "mars"}, "--consent-region"},
   };
   for (auto& b : bad) {
     err.clear();

@@ -76,6 +76,8 @@ class Component : public Object {
   virtual void OnMouseExit() {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool paused) {}
+  // The app window gained (true) or lost (false) the focus: back from, or off to, the background.
+  virtual void OnApplicationFocus(bool hasFocus) {}
 
  private:
   friend class Node;

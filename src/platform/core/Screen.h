@@ -7,7 +7,8 @@
 
 namespace ph {
 
-enum class ScreenOrientation { Landscape, Portrait };
+// Landscape is the left-hand landscape (home button on the right), where a phone game starts.
+enum class ScreenOrientation { LandscapeLeft, Portrait, LandscapeRight, Landscape = LandscapeLeft };
 
 struct Screen {
   static int Width();

@@ -319,6 +319,21 @@ void World::NotifyQuit() {
     if (Component* c = r.Get()) c->OnApplicationQuit();
 }
 
+void World::NotifyFocus(bool hasFocus) {
+  if (hasFocus == hasFocus_) return;
+  hasFocus_ = hasFocus;
+  if (!hasFocus) ++focusLosses_;
+  std::vector<Ref<Component>> all;
+  ForEachNode(
+      [&](Node* n) {
+        for (int i = 0; i < n->ComponentCount(); ++i) all.emplace_back(n->GetComponentAt(i));
+        return true;
+      },
+      true);
+  for (auto& r : all)
+    if (Component* c = r.Get()) c->OnApplicationFocus(hasFocus);
+}
+
 // ---- Time facade ----
 
 float Time::DeltaTime() { return static_cast<float>(World::Current()->DeltaMicros()) / 1e6f; }

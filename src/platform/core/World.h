@@ -107,6 +107,11 @@ class World {
 
   // Sends OnApplicationQuit to every component (the program calls it before tearing down).
   void NotifyQuit();
+  // Sends OnApplicationFocus to every component when the focus changes; the same state again is ignored.
+  void NotifyFocus(bool hasFocus);
+  bool HasFocus() const { return hasFocus_; }
+  // How often the focus was lost so far (each trip to the background).
+  int64_t FocusLosses() const { return focusLosses_; }
 
   // Internal (lifecycle bookkeeping): per-frame lists and the deferred destroy queue.
   void List(Component* c);
@@ -150,6 +155,8 @@ class World {
   int64_t fixedBase_ = 0;    // unscaled clock when the rate was set
   int64_t scaledNow_ = 0, unscaledNow_ = 0, scaledDelta_ = 0, unscaledDelta_ = 0;
   int64_t frameCount_ = 0;
+  bool hasFocus_ = true;
+  int64_t focusLosses_ = 0;
   float timeScale_ = 1.0f;
   int64_t startSteady_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/StandInDraw.h"
+#include "platform/sdk/StandInFrame.h"
 
 namespace ph {
 
@@ -145,7 +146,7 @@ void EnsureHooked() {
     s.overlayAdded = true;
   }
   // Modal: no new pointer reaches the game, by any path (props, collider buttons, UI), while one is open.
-  Input::SetModalQuery(&Dialogs::IsOpen);
+  Input::SetModalQuery(&standin::ModalOpen);
   World* world = World::Current();
   if (!world || s.world == world) return;
   s.world = world;

@@ -6,6 +6,8 @@
 
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/sdk/Ads.h"
+#include "platform/sdk/Dialog.h"
 
 namespace ph::standin {
 
@@ -69,5 +71,7 @@ void RunNextFrame(std::function<void()> fn) {
     st.jobs.clear();
   });
 }
+
+bool ModalOpen() { return Dialogs::IsOpen() || ads::AdsStandIn::Showing() != nullptr; }
 
 }  // namespace ph::standin

@@ -9,4 +9,7 @@ namespace ph::standin {
 // Runs `fn` next frame (main thread). Queued work of a world that ends is dropped.
 void RunNextFrame(std::function<void()> fn);
 
+// Whether a stand-in holds the pointers now (a dialog, a full-screen ad): the input's modal query.
+bool ModalOpen();
+
 }  // namespace ph::standin

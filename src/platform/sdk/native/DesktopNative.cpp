@@ -166,6 +166,7 @@ std::string DesktopNative::Toast() {
 void InstallDesktopSide() {
   DefineUtils();
   DefinePlugin();
+  DefineAdmobExt();
 }
 
 void ResetDesktopSide() {

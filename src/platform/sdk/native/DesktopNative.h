@@ -11,6 +11,12 @@
 //     getInstance() -> the plugin; its showAlertView(strings, callback) shows strings[0] as title,
 //     strings[1] as message and the rest as buttons, and reports onButtonTapped(int) to the callback
 //     (interface kAlertViewCallback).
+//   the app's ad extension (kAdmobExt), made with New(): init(activity, listener) first, then
+//     initSplash(adId), showSplash(timeoutSeconds), cacheOpenAds(adId, count), showOpenAd(),
+//     isAppBackground() -> bool, isFromBackground() -> bool (once per return), addTestDevice(id).
+//     Splash and open ads are house ads of the ads stand-in; the listener (interface kAdmobExtListener)
+//     hears OnSplashComplete(), OnSplashFailed(reason), OnOpenAdLoaded(), OnOpenAdFailed(reason),
+//     OnOpenAdShowed(), OnOpenAdComplete() on the ads SDK's thread. A failed splash also completes.
 // Calls made before the activity is set are refused with an error, as the real classes would fail.
 // Main thread only; answers come from Dialogs (tap, or scripted).
 #pragma once
@@ -26,6 +32,8 @@ struct AppClasses {
   static constexpr const char* kUtils = "com.playhouse.app.WexaUtils";
   static constexpr const char* kAlertCloseListener = "com.playhouse.app.WexaAlert$OnCloseListener";
   static constexpr const char* kAlertPlugin = "com.playhouse.alertview.AlertViewPlugin";
+  static constexpr const char* kAdmobExt = "com.playhouse.app.AdmobExt";
+  static constexpr const char* kAdmobExtListener = "com.playhouse.app.AdmobExt$IAdsClient";
   static constexpr const char* kAlertViewCallback = "com.playhouse.alertview.AlertViewPlugin$AlertViewCallback";
 };
 
@@ -38,6 +46,7 @@ struct DesktopNative {
 
 // Internal: the bridge defines the desktop classes through these.
 void InstallDesktopSide();
+void DefineAdmobExt();
 void ResetDesktopSide();
 // A static field's value without recording a call (the stand-in reading its own class).
 Value PeekStatic(std::string_view className, std::string_view field);

@@ -12,6 +12,7 @@ namespace {
 struct ClassDef {
   std::map<std::string, Bridge::StaticMethod, std::less<>> statics;
   std::map<std::string, Value, std::less<>> fields;
+  Bridge::Constructor constructor;
 };
 
 struct State {
@@ -123,6 +124,19 @@ Value Bridge::Call(const ObjectPtr& target, std::string_view method, Args args) 
   return target->Call(method, args);
 }
 
+ObjectPtr Bridge::New(std::string_view className, Args args) {
+  State& s = S();
+  s.calls.push_back({CallRecord::Kind::New, std::string(className), "<init>", args});
+  if (!Ready(s, "new " + std::string(className))) return nullptr;
+  ClassDef* cls = Find(s, className);
+  if (!cls || !cls->constructor) {
+    Log::Error("Native bridge: no constructor of " + std::string(className));
+    return nullptr;
+  }
+  Constructor fn = cls->constructor;
+  return fn(args);
+}
+
 ObjectPtr Bridge::CurrentActivity() {
   State& s = S();
   return s.available ? s.activity : nullptr;
@@ -130,6 +144,10 @@ ObjectPtr Bridge::CurrentActivity() {
 
 void Bridge::DefineStatic(std::string_view className, std::string_view method, StaticMethod fn) {
   S().classes[std::string(className)].statics.insert_or_assign(std::string(method), std::move(fn));
+}
+
+void Bridge::DefineConstructor(std::string_view className, Constructor fn) {
+  S().classes[std::string(className)].constructor = std::move(fn);
 }
 
 void Bridge::DefineField(std::string_view className, std::string_view field, Value initial) {

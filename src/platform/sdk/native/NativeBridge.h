@@ -60,18 +60,23 @@ struct Bridge {
   static Value GetStatic(std::string_view className, std::string_view field);
   static void SetStatic(std::string_view className, std::string_view field, Value value);
   static Value Call(const ObjectPtr& target, std::string_view method, Args args = {});
+  // A new instance of a native class (its constructor with `args`); null, with an error in the log,
+  // when the class has no constructor or there is no native side.
+  static ObjectPtr New(std::string_view className, Args args = {});
   // The activity the app runs in (what native classes are given to show things in).
   static ObjectPtr CurrentActivity();
 
   // ---- the native side defines its classes ----
   using StaticMethod = std::function<Value(const Args& args)>;
   static void DefineStatic(std::string_view className, std::string_view method, StaticMethod fn);
+  using Constructor = std::function<ObjectPtr(const Args& args)>;
+  static void DefineConstructor(std::string_view className, Constructor fn);
   // A static field that exists (GetStatic of an unset one is an error, as an unknown one).
   static void DefineField(std::string_view className, std::string_view field, Value initial = {});
 
   // ---- records ----
   struct CallRecord {
-    enum class Kind { CallStatic, GetStatic, SetStatic, Call } kind;
+    enum class Kind { CallStatic, GetStatic, SetStatic, Call, New } kind;
     std::string className;  // of the class, or of the target object
     std::string member;     // method or field
     Args args;              // SetStatic: the value
