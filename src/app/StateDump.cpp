@@ -203,6 +203,8 @@ json Tray(const World&) {
   }
   Node* open = tray->open_Btn ? tray->open_Btn->GetNode() : nullptr;
   return {{"open", tray->IsOpen()}, {"openButton", open && open->ActiveSelf()}, {"row", std::move(row)}, {"width", width}};
+}
+
 // The ad placements and what they leave behind: the volumes, the cool-down, the banner.
 json Ads(const World&) {
   json a = json::object();
