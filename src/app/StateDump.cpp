@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/StateDumpGadgets.h"
 #include "placement/Goods.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
@@ -146,6 +147,8 @@ const Section kSections[] = {
     {"record", Record},
     {"liveNodes", LiveNodes},
     {"activeNodes", ActiveNodes},
+    {"dayNight", DayNightState},
+    {"gadgets", GadgetStates, true},
 };
 
 bool IsCollection(const std::string& section) {
