@@ -255,7 +255,7 @@ class HuaTi : public ph::Component {
 
  private:
   ph::Routine Ride(ph::Ref<ph::Node> rider);
-  void Finish();
+  void Finish(bool drop);
   ph::Ref<ph::Node> rider_;
   ph::Sequence tilt_;
   ph::RoutineHandle ride_;

@@ -89,10 +89,10 @@ void HuaTi::PlayHuati(ph::Node* character) {
 
 ph::Routine HuaTi::Ride(ph::Ref<ph::Node> rider) {
   co_await ph::WaitForSeconds(HuaTiTime);
-  Finish();
+  Finish(true);
 }
 
-void HuaTi::Finish() {
+void HuaTi::Finish(bool drop) {
   ph::Node* rider = rider_.Get();
   rider_ = {};
   tilt_.Kill();
@@ -104,15 +104,26 @@ void HuaTi::Finish() {
   SetColliders(GetNode(), true);
   if (!rider) return;
   SetColliders(rider, true);
-  DropIntoRoom(rider);
-  ph::Tweens::Rotate(rider, {0, 0, 0}, 0.2f);
+  if (drop) {
+    DropIntoRoom(rider);
+    ph::Tweens::Rotate(rider, {0, 0, 0}, 0.2f);
+    return;
+  }
+  // Its own room, which may no longer be the one shown: left upright at the foot of the slide.
+  MyGlobal* hub = MyGlobal::Instances();
+  ph::Node* home = nullptr;
+  for (auto& root : hub->sceneObj)
+    if (root && GetNode()->IsChildOf(root.Get())) home = root.Get();
+  rider->SetParent(home ? home : RoomRoot(), true);
+  rider->SetPosition({GetNode()->Position().x, GetNode()->Position().y, rider->Position().z});
+  rider->SetLocalEulerAngles({0, 0, 0});
 }
 
 void HuaTi::OnDisable() {
   // A room switched off mid-ride: the rider gets off now, or it would be left on the slide untouchable.
   if (rider_) {
     StopRoutine(ride_);
-    Finish();
+    Finish(false);
   }
 }
 
