@@ -1,5 +1,8 @@
 // The room gadgets on a real room tree: timed acts, blocked taps, the pieces props are put on.
 #include "PropsTestSupport.h"
+
+#include <functional>
+
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/tween/TweenAnimation.h"
@@ -380,6 +383,90 @@ TEST_F(Gadgets, SlideRideCarriesTheRiderDownAndARoomSwitchedOffLetsItOff) {
   EXPECT_TRUE(kid->This_Coll()->Enabled());
   EXPECT_EQ(kid->GetNode()->Parent(), room.Get());
   room->SetActive(true);
+}
+
+TEST_F(Gadgets, TapToysBlockTapsExactlyUntilTheyComeToRest) {
+  // Each toy: how it is built, and how long after the tap it takes taps again (seconds).
+  struct Toy {
+    const char* name;
+    float restsAfter;
+    std::function<MyCollButton*(ph::Node*)> build;
+  };
+  const std::vector<Toy> toys = {
+      {"Telescope", 2.5f, [](ph::Node* n) {
+         ph::Node::Create("Tube", n);
+         auto* b = n->AddComponent<MyCollButton>();
+         n->AddComponent<Telescope>();
+         return b;
+       }},
+      {"Fire", 3.8f, [](ph::Node* n) {
+         auto* f = n->AddComponent<Ice_Fire>();
+         f->firePar = ph::Node::Create("Flame", n);
+         return f;
+       }},
+      {"Phone", 1.2f, [](ph::Node* n) {
+         auto* p = n->AddComponent<Ice_Telephone>();
+         p->phone_Handle = ph::Node::Create("Handle", n);
+         return p;
+       }},
+      {"Football", 1.0f, [](ph::Node* n) {
+         auto* b = n->AddComponent<MyCollButton>();
+         auto* t = n->AddComponent<TableFootball>();
+         for (int i = 0; i < 3; ++i) t->rens.emplace_back(ph::Node::Create("Rod" + std::to_string(i), n));
+         return b;
+       }},
+  };
+  for (const Toy& toy : toys) {
+    ph::Node* n = ph::Node::Create(toy.name, room.Get());
+    n->SetActive(false);
+    n->AddComponent<ph::BoxCollider>()->size = {1.5f, 1.5f, 20};
+    MyCollButton* button = toy.build(n);
+    n->SetActive(true);
+    world->Step();
+    Tap({0, 0, 0});
+    EXPECT_FALSE(button->canClick) << toy.name;
+    // the football's rods start up to 0.5 s late: it rests between 1 and 1.5 s
+    const float slack = std::string(toy.name) == "Football" ? 0.5f : 0.0f;
+    world->StepSeconds(toy.restsAfter - 0.1f);
+    if (slack == 0.0f) {
+      EXPECT_FALSE(button->canClick) << toy.name;
+    }
+    world->StepSeconds(0.2f + slack);
+    EXPECT_TRUE(button->canClick) << toy.name;
+    ph::Destroy(n);
+    world->Step();
+  }
+}
+
+TEST_F(Gadgets, RobotBlinksForAFifthOfASecondEveryFewSeconds) {
+  ph::Node* robot = ph::Node::Create("Robot", room.Get());
+  robot->SetActive(false);
+  auto* eye = ph::Node::Create("Eye", robot)->AddComponent<ph::SpriteRenderer>();
+  auto open = std::make_shared<ph::Sprite>(), shut = std::make_shared<ph::Sprite>();
+  eye->sprite = open;
+  auto* blink = robot->AddComponent<Fix_RobotBlink>();
+  blink->eye_SR = eye;
+  blink->closeEye_Spr = shut;
+  robot->SetActive(true);
+  std::vector<int> closedFor, openFor;
+  int run = 0;
+  bool wasShut = false;
+  for (int f = 0; f < 60 * 60; ++f) {
+    world->Step();
+    const bool isShut = eye->sprite == shut;
+    if (isShut != wasShut) {
+      (wasShut ? closedFor : openFor).push_back(run);
+      run = 0;
+      wasShut = isShut;
+    }
+    ++run;
+  }
+  ASSERT_GE(closedFor.size(), 10u);
+  for (int frames : closedFor) EXPECT_NEAR(frames, 12, 1);
+  for (size_t i = 1; i < openFor.size(); ++i) {
+    EXPECT_GE(openFor[i], 11);            // 0.2 s open after every blink
+    EXPECT_LE(openFor[i], 12 + 4 * 60 + 1);  // plus at most 4 s of waiting
+  }
 }
 
 }  // namespace
