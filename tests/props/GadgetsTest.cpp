@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/tween/TweenAnimation.h"
 #include "props/Gadgets.h"
+#include "props/SuiteShadow.h"
 #include "shell/MyEvent.h"
 
 namespace placetest {
@@ -467,6 +468,40 @@ TEST_F(Gadgets, RobotBlinksForAFifthOfASecondEveryFewSeconds) {
     EXPECT_GE(openFor[i], 11);            // 0.2 s open after every blink
     EXPECT_LE(openFor[i], 12 + 4 * 60 + 1);  // plus at most 4 s of waiting
   }
+}
+
+TEST_F(Gadgets, SuiteShadowShowsTheFurnitureOncePaintedAndCountsPaintingVisits) {
+  ph::Node* sofa = ph::Node::Create("Sofa", room.Get());
+  sofa->SetActive(false);
+  auto* sofaPicture = sofa->AddComponent<ph::SpriteRenderer>();
+  ph::Node* shadow = ph::Node::Create("Sofa1", sofa);
+  auto* shadowPicture = shadow->AddComponent<ph::SpriteRenderer>();
+  shadow->AddComponent<ph::BoxCollider>()->size = {2, 1, 20};
+  shadow->AddComponent<MyCollButton>();
+  auto* suite = shadow->AddComponent<SuiteShadow>();
+  std::string asked;
+  SuiteShadow::startPaint = [&](const std::string& s, SceneNameType) { asked = s; };
+  sofa->SetActive(true);
+  world->Step();
+  EXPECT_EQ(suite->suiteName, "Sofa1");
+  EXPECT_FALSE(sofaPicture->Enabled());
+  EXPECT_TRUE(shadowPicture->Enabled());
+
+  MyDataInfo& record = SaveReadInfo::Instances()->DataInfo();
+  const int visits = record.InPaintSceneTimes;
+  Tap({0, 0, 0});
+  EXPECT_EQ(record.InPaintSceneTimes, visits + 1);
+  EXPECT_EQ(asked, "Sofa1");
+
+  // painted: shown again, the furniture stands and the silhouette is gone (and takes no taps)
+  record.unlockSuites.TryAdd(SceneNameType::Apartment, {});
+  record.unlockSuites.Get(SceneNameType::Apartment)->push_back("Sofa1");
+  sofa->SetActive(false);
+  sofa->SetActive(true);
+  EXPECT_TRUE(sofaPicture->Enabled());
+  EXPECT_FALSE(shadowPicture->Enabled());
+  EXPECT_FALSE(shadow->GetComponent<ph::BoxCollider>()->Enabled());
+  SuiteShadow::startPaint = nullptr;
 }
 
 }  // namespace
