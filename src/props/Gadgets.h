@@ -53,12 +53,14 @@ class PlayAnimRandom : public ph::Component {
 
  protected:
   void Start() override;
+  void OnDisable() override;
 
  private:
   void OnTap();
   void Act();
   void OnComplete(std::string name);
   ph::Routine DelayedAct(float seconds);
+  ph::RoutineHandle delayed_;
 };
 
 // A creature that acts on its own every few seconds, and when tapped.

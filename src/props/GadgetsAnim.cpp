@@ -48,10 +48,15 @@ void PlayAnimRandom::PlayDBAmin() {
   // Taps wait until this act has completed; one refused above blocks nothing.
   isAnimFinished = false;
   if (delayTime > 0) {
-    StartRoutine(DelayedAct(delayTime));
+    delayed_ = StartRoutine(DelayedAct(delayTime));
   } else {
     Act();
   }
+}
+
+void PlayAnimRandom::OnDisable() {
+  // The delayed act ends with the node; taps are taken again when it is back.
+  if (delayed_.IsRunning() || (!isAnimFinished && UAC && UAC->LastAnimationName() != lastAnimName)) isAnimFinished = true;
 }
 
 ph::Routine PlayAnimRandom::DelayedAct(float seconds) {

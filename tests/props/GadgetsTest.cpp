@@ -122,6 +122,20 @@ TEST_F(Gadgets, TappedCreatureIgnoresTapsUntilItsActEndsAndAFrozenRestStillWakes
   EXPECT_EQ(arm->timeScale, 1.0f);
   world->StepFrames(40);
   EXPECT_TRUE(statue->isAnimFinished);
+
+  // switched off while waiting to act: it takes taps again once back
+  act->delayTime = 1;
+  world->StepFrames(60);
+  Tap({0, 0, 0});
+  EXPECT_FALSE(act->isAnimFinished);
+  n->SetActive(false);
+  world->StepFrames(90);
+  n->SetActive(true);
+  world->Step();
+  EXPECT_TRUE(act->isAnimFinished);
+  Tap({0, 0, 0});
+  world->StepFrames(62);
+  EXPECT_EQ(targets, 3);
 }
 
 TEST_F(Gadgets, OpenCloseToyPlaysForwardThenBackwardOneTapAtATime) {
