@@ -263,7 +263,15 @@ void NeonLight::OnDestroy() { bounce_.Kill(); }
 
 // ---- ColorfulLight
 
-void ColorfulLight::Start() { StartRoutine(Cycle()); }
+void ColorfulLight::Start() {
+  started_ = true;
+  cycle_ = StartRoutine(Cycle());
+}
+
+// The routine ends with the node; a room shown again cycles on from where it was.
+void ColorfulLight::OnEnable() {
+  if (started_ && !cycle_.IsRunning()) cycle_ = StartRoutine(Cycle());
+}
 
 ph::Routine ColorfulLight::Cycle() {
   for (;;) {

@@ -116,9 +116,12 @@ class ColorfulLight : public ph::Component {
 
  protected:
   void Start() override;
+  void OnEnable() override;
 
  private:
   ph::Routine Cycle();
+  bool started_ = false;
+  ph::RoutineHandle cycle_;
 };
 
 // A car light that flashes through its colours while switched on.

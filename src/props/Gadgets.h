@@ -84,10 +84,15 @@ class PlayAnimRandomTime : public ph::Component {
 
  protected:
   void Start() override;
+  // Routines end with the node: a room shown again starts the acts again (those left of loopsTimes).
+  void OnEnable() override;
 
  private:
   void OnComplete(std::string name);
   ph::Routine RandomActs();
+  bool started_ = false;
+  int actsDone_ = 0;
+  ph::RoutineHandle acts_;
 };
 
 // Opens with one tap and closes with the next: the animation played forwards, then backwards.
@@ -157,9 +162,12 @@ class Fix_RobotBlink : public ph::Component {
 
  protected:
   void Start() override;
+  void OnEnable() override;
 
  private:
   ph::Routine Blinking();
+  bool started_ = false;
+  ph::RoutineHandle blink_;
 };
 
 // The parrot squawks whenever its PlayAnimRandomTime acts.

@@ -107,12 +107,18 @@ void PlayAnimRandomTime::Start() {
   arm->onComplete.AddListener(this, &PlayAnimRandomTime::OnComplete);
   if (startAnimName.empty()) startAnimName = arm->LastAnimationName();
   if (!startAnimName.empty()) arm->Play(startAnimName);
-  if (randomPlay) StartRoutine(RandomActs());
+  started_ = true;
+  if (randomPlay) acts_ = StartRoutine(RandomActs());
+}
+
+void PlayAnimRandomTime::OnEnable() {
+  if (started_ && randomPlay && UAC && !acts_.IsRunning()) acts_ = StartRoutine(RandomActs());
 }
 
 ph::Routine PlayAnimRandomTime::RandomActs() {
-  for (int i = 0; loopsTimes < 0 || i < loopsTimes; ++i) {
+  while (loopsTimes < 0 || actsDone_ < loopsTimes) {
     co_await ph::WaitForSeconds(ph::Random::Range(delayTime1, delayTime2));
+    ++actsDone_;
     PlayDBAmin();
   }
 }

@@ -70,7 +70,14 @@ void Fix_RobotBlink::Start() {
     return;
   }
   openEye_Spr = eye_SR->sprite;
-  StartRoutine(Blinking());
+  started_ = true;
+  blink_ = StartRoutine(Blinking());
+}
+
+void Fix_RobotBlink::OnEnable() {
+  if (!started_ || !eye_SR || blink_.IsRunning()) return;
+  eye_SR->sprite = openEye_Spr;  // switched off mid-blink: the eye opens again
+  blink_ = StartRoutine(Blinking());
 }
 
 ph::Routine Fix_RobotBlink::Blinking() {

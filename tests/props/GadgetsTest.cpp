@@ -82,6 +82,14 @@ TEST_F(Gadgets, TimedCreatureActsExactlyItsLoopsFromIdleOnlyAndComesBack) {
   Tap({0, 0, 0});
   EXPECT_EQ(targets, 4);
   EXPECT_EQ(Playing(n), "jump");
+
+  // a room shown again starts the acts again: for ever here, after a switch
+  acts->loopsTimes = -1;
+  n->SetActive(false);
+  world->Step();
+  n->SetActive(true);
+  world->StepSeconds(16);
+  EXPECT_GE(targets, 6);
 }
 
 TEST_F(Gadgets, TappedCreatureIgnoresTapsUntilItsActEndsAndAFrozenRestStillWakes) {
@@ -478,6 +486,20 @@ TEST_F(Gadgets, RobotBlinksForAFifthOfASecondEveryFewSeconds) {
   }
   ASSERT_GE(closedFor.size(), 10u);
   for (int frames : closedFor) EXPECT_NEAR(frames, 12, 1);
+  // switched off mid-blink: it opens its eye and blinks on once back
+  while (eye->sprite != shut) world->Step();
+  robot->SetActive(false);
+  robot->SetActive(true);
+  EXPECT_EQ(eye->sprite, open);
+  const size_t blinks = closedFor.size();
+  for (int f = 0; f < 60 * 10; ++f) {
+    world->Step();
+    if (eye->sprite == shut) {
+      closedFor.push_back(0);
+      break;
+    }
+  }
+  EXPECT_GT(closedFor.size(), blinks);
   for (size_t i = 1; i < openFor.size(); ++i) {
     EXPECT_GE(openFor[i], 11);            // 0.2 s open after every blink
     EXPECT_LE(openFor[i], 12 + 4 * 60 + 1);  // plus at most 4 s of waiting
