@@ -139,7 +139,8 @@ TEST_P(ThemedMonkey, KeepsTheBooksAndEveryPropInTheRoom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, ThemedMonkey,
-                         ::testing::Values("Bopu_Room", "Ice_Room", "Ins_Room", "Sports_Room", "Space_Room"),
+                         ::testing::Values("Bopu_Room", "Ice_Room", "Ins_Room", "Sports_Room", "Space_Room", "Ocean_Room",
+                                           "Royal_Room", "Princess_Room"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
