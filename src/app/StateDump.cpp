@@ -6,6 +6,7 @@
 
 #include "ads/AdMobBannerAds.h"
 #include "ads/AdMobInterstitialAds.h"
+#include "app/StateDumpGadgets.h"
 #include "placement/Goods.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
@@ -246,6 +247,8 @@ const Section kSections[] = {
     {"liveNodes", LiveNodes},
     {"activeNodes", ActiveNodes},
     {"ads", Ads},
+    {"dayNight", DayNightState},
+    {"gadgets", GadgetStates, true},
 };
 
 bool IsCollection(const std::string& section) {

@@ -22,6 +22,10 @@ LINES = {
     "biaoyang3": "Wonderful!",
 }
 
+# The speaking clock's words, one clip each: "time/en_sd_<word>" (the clock strings them together).
+CLOCK_WORDS = {"now": "Now it is", "am": "A M", "pm": "P M", "0": "zero"}
+CLOCK_WORDS.update({str(n): str(n) for n in list(range(1, 21)) + [30, 40, 50]})
+
 
 def espeak(text, args=VOICE):
     with tempfile.TemporaryDirectory() as tmp:
@@ -36,6 +40,10 @@ def espeak(text, args=VOICE):
 
 def line(name):
     return s.fade(s.trim(espeak(LINES[name])), 0.005, 0.02)
+
+
+def clock_word(word):
+    return s.fade(s.trim(espeak(CLOCK_WORDS[word])), 0.005, 0.02)
 
 
 def parrot(rng):

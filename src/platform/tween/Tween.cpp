@@ -60,6 +60,7 @@ void Control(uint32_t i, detail::TweenControl c) {
       if (s.generation != gen || s.state != tween::SlotState::Live) return;
       if (c == C::Restart) {
         s.flags |= tween::kPlaying;
+        if (s.flags & tween::kHasPlayCb) s.flags |= tween::kPlayPending;
       } else {
         s.flags &= ~tween::kPlaying;
       }

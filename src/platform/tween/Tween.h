@@ -25,7 +25,7 @@
 // shutting down kills every tween without running callbacks. Tweens run in the current world (one at a
 // time); making a tween with no world is refused with a log error.
 //
-// Callbacks (OnStart, OnUpdate, OnLoop, OnComplete, OnKill, OnRewind) run on the main thread inside the
+// Callbacks (OnStart, OnPlay, OnUpdate, OnLoop, OnComplete, OnKill, OnRewind) run on the main thread inside the
 // tween update or inside the control call that caused them (Complete, Kill, ...). They may make, kill
 // and control tweens, including their own. Setting a callback again replaces the previous one. Lambdas
 // up to 48 bytes of captures are stored without a heap allocation.
@@ -78,7 +78,7 @@ struct TweenRef {
   uint32_t index = 0;
   uint32_t generation = 0;  // 0: empty handle
 };
-enum class TweenEvent : uint8_t { Start, Update, Loop, Complete, Kill, Rewind, Count };
+enum class TweenEvent : uint8_t { Start, Update, Loop, Complete, Kill, Rewind, Play, Count };
 enum class TweenControl : uint8_t { Play, Pause, TogglePause, PlayForward, PlayBackwards, Restart, Rewind, Complete };
 
 // Implementation entry points (Tween.cpp); use the handle methods instead.
@@ -135,6 +135,9 @@ class TweenHandle {
   // --- callbacks
   // Once, the first time the tween starts (after its delay); not again on Restart.
   template <class F> Self OnStart(F&& f) const { return On(detail::TweenEvent::Start, std::forward<F>(f)); }
+  // Each time the tween plays from its start (after the delay): the first time and after every Restart,
+  // so "busy from its start to its completion" holds for a kept tween restarted again and again.
+  template <class F> Self OnPlay(F&& f) const { return On(detail::TweenEvent::Play, std::forward<F>(f)); }
   // After every update that changed the value.
   template <class F> Self OnUpdate(F&& f) const { return On(detail::TweenEvent::Update, std::forward<F>(f)); }
   // Each time a loop ends and another begins.

@@ -12,7 +12,7 @@ constexpr const char* kTypeNames[] = {
     "Move",          "LocalMove",     "MoveX",         "MoveY",        "MoveZ",         "LocalMoveX",
     "LocalMoveY",    "LocalMoveZ",    "Rotate",        "LocalRotate",  "Scale",         "ScaleX",
     "ScaleY",        "ScaleZ",        "PunchPosition", "PunchRotation", "PunchScale",   "ShakePosition",
-    "ShakeRotation", "ShakeScale",    "Color",         "Fade",         "AnchorPos"};
+    "ShakeRotation", "ShakeScale",    "Color",         "Fade",         "AnchorPos",    "Path"};
 static_assert(sizeof(kTypeNames) / sizeof(kTypeNames[0]) == static_cast<size_t>(Type::Count));
 
 TweenAnimation::Factory g_factories[static_cast<size_t>(Type::Count)] = {};
@@ -72,6 +72,7 @@ void TweenAnimation::Build() {
       tween_ = Tweens::ShakeRotation(n, v, duration, vibrato, randomness, fadeOut);
       break;
     case Type::ShakeScale: tween_ = Tweens::ShakeScale(n, v, duration, vibrato, randomness, fadeOut); break;
+    case Type::Path: tween_ = Tweens::LocalPath(n, std::make_shared<TweenPath>(path, pathType), duration); break;
     case Type::Color:
     case Type::Fade:
     case Type::AnchorPos:
@@ -89,6 +90,7 @@ void TweenAnimation::Build() {
       .SetUnscaled(unscaled);
   if (!id.empty()) tween_.SetId(id);
   tween_.OnStart([this] { onStart.Invoke(); });
+  tween_.OnPlay([this] { onPlay.Invoke(); });
   tween_.OnComplete([this] { onComplete.Invoke(); });
   if (isFrom) tween_.From();
 }

@@ -3,6 +3,7 @@
 // autoKill is set, so it can be restarted, rewound or played backwards: through the methods below (which
 // content event lists call) or by id with Tweens::RestartById / RewindById / PlayBackwardsById.
 //
+// Path rides the local waypoints in `path` (pathType: straight or curved), from the first to the last.
 // Single-value kinds (MoveX.., ScaleX.., Fade) take endValue.x; Color takes endColor; Punch* take
 // endValue as the punch, Shake* as the strength. Color, Fade and AnchorPos belong to modules that know
 // sprites and UI rectangles: they register a maker with SetFactory; without one the kind logs an error.
@@ -11,9 +12,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Event.h"
 #include "platform/core/Node.h"
+#include "platform/tween/PathTween.h"
 #include "platform/tween/Tween.h"
 
 namespace ph {
@@ -24,7 +27,7 @@ class TweenAnimation : public Component {
     Move, LocalMove, MoveX, MoveY, MoveZ, LocalMoveX, LocalMoveY, LocalMoveZ,
     Rotate, LocalRotate, Scale, ScaleX, ScaleY, ScaleZ,
     PunchPosition, PunchRotation, PunchScale, ShakePosition, ShakeRotation, ShakeScale,
-    Color, Fade, AnchorPos,
+    Color, Fade, AnchorPos, Path,
     Count
   };
 
@@ -47,7 +50,10 @@ class TweenAnimation : public Component {
   float elasticity = 1.0f;   // punch
   float randomness = 90.0f;  // shake
   bool fadeOut = true;       // shake
+  std::vector<Vector3> path;  // Path: local waypoints
+  PathType pathType = PathType::Linear;
   Event<> onStart;
+  Event<> onPlay;  // every time it plays from its start (Restart included)
   Event<> onComplete;
 
   // Restart makes the tween again when it is gone (auto-killed, or its kind had no maker before).

@@ -31,6 +31,7 @@ bool RegisterAnimationType() {
 }  // namespace
 
 PH_ENUM(LoopType, {"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}, {"Incremental", LoopType::Incremental})
+PH_ENUM(PathType, {"Linear", PathType::Linear}, {"CatmullRom", PathType::CatmullRom})
 PH_ENUM(RotateMode, {"Shortest", RotateMode::Shortest}, {"FastBeyond360", RotateMode::FastBeyond360})
 
 PH_COMPONENT(TweenAnimation) {
@@ -53,7 +54,10 @@ PH_COMPONENT(TweenAnimation) {
   Field("elasticity", &TweenAnimation::elasticity);
   Field("randomness", &TweenAnimation::randomness);
   Field("fadeOut", &TweenAnimation::fadeOut);
+  Field("path", &TweenAnimation::path);
+  Field("pathType", &TweenAnimation::pathType);
   Field("onStart", &TweenAnimation::onStart);
+  Field("onPlay", &TweenAnimation::onPlay);
   Field("onComplete", &TweenAnimation::onComplete);
   Method("Restart", &TweenAnimation::Restart);
   Method("Rewind", &TweenAnimation::Rewind);

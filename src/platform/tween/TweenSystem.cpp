@@ -195,6 +195,10 @@ void System::SetCallback(uint32_t idx, detail::TweenEvent ev, TweenCallback fn) 
   cb.next = s.callbacks;
   s.callbacks = n;
   if (ev == detail::TweenEvent::Update) s.flags |= kHasUpdateCb;
+  if (ev == detail::TweenEvent::Play) {
+    s.flags |= kHasPlayCb;
+    if (!(s.flags & kStarted)) s.flags |= kPlayPending;
+  }
 }
 
 void System::SetId(uint32_t idx, std::string_view id) {
@@ -332,7 +336,8 @@ void System::Tick(int64_t scaled, int64_t unscaled) {
     Slot& s = slots_[idx];
     // A running plain lerp with no target, inside its loop: the bulk of a busy frame. (Playing implies
     // live and top-level: killing, nesting and shutting down clear it.)
-    constexpr uint32_t kMask = kPlaying | kStarted | kBackwards | kComplete | kHasTarget | kUnscaled | kSimple;
+    constexpr uint32_t kMask =
+        kPlaying | kStarted | kBackwards | kComplete | kHasTarget | kUnscaled | kSimple | kPlayPending;
     const uint32_t f = s.flags;
     if ((f & kMask) == (kPlaying | kStarted | kSimple)) {
       const int64_t nt = s.t + scaled;
@@ -366,7 +371,7 @@ void System::Tick(int64_t scaled, int64_t unscaled) {
     int64_t dt = (s.flags & kUnscaled) ? unscaled : scaled;
     // The common case: a running leaf tween staying inside its current loop (or starting into it with
     // no OnStart to run). Everything else takes the general path.
-    if (s.prop > Prop::Callback && !(s.flags & (kBackwards | kComplete))) {
+    if (s.prop > Prop::Callback && !(s.flags & (kBackwards | kComplete | kPlayPending))) {
       const int64_t nt = s.t + dt;
       bool fast = true;
       if (!(s.flags & kStarted)) {
@@ -448,6 +453,10 @@ bool System::Goto(const Ctx& c, uint32_t idx, int64_t nt) {
   if (!(s.flags & kStarted)) {
     s.flags |= kStarted;
     if (!Fire(c, idx, detail::TweenEvent::Start)) return false;
+  }
+  if (s.flags & kPlayPending) {
+    s.flags &= ~kPlayPending;
+    if (!Fire(c, idx, detail::TweenEvent::Play)) return false;
   }
 
   const int64_t span = Span(s);

@@ -82,7 +82,9 @@ enum SlotFlags : uint32_t {
   kHasTarget = 1u << 9,
   kHasUpdateCb = 1u << 10,
   kFadeOut = 1u << 11,
-  kSimple = 1u << 12,  // a plain float / vector lerp written in place or through a setter (see RefreshSimple)
+  kSimple = 1u << 12,
+  kHasPlayCb = 1u << 13,
+  kPlayPending = 1u << 14,  // OnPlay runs at the next start of the (first) loop  // a plain float / vector lerp written in place or through a setter (see RefreshSimple)
 };
 
 // Laid out so that a running float tween reads one cache line (the first); a node tween two.
