@@ -10,6 +10,9 @@
 #include <map>
 #include <sstream>
 
+#include "shell/DontDestory.h"
+#include "shell/Enums.h"
+
 namespace ph::app {
 namespace {
 const std::map<std::string, KeyCode>& Keys() {
@@ -179,6 +182,12 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
       if (!e["screenshot"].is_string() || !SafeName(e["screenshot"].get<std::string>()))
         return fail("\"screenshot\" must be a plain file name (letters, digits, - and _)");
       ev.name = e["screenshot"].get<std::string>();
+    } else if (e.contains("room")) {
+      // A jump like the developer overlay's room list: through the cover, no door walked.
+      ev.kind = ReplayEvent::Kind::Room;
+      if (!e["room"].is_string() || !ParseEnum<SceneNameType>(e["room"].get<std::string>()))
+        return fail("\"room\" must name a room of Main (Apartment, Princess_Room, ...)");
+      ev.name = e["room"].get<std::string>();
     } else if (e.contains("expect")) {
       ev.kind = ReplayEvent::Kind::Expect;
       if (!e["expect"].is_object() || e["expect"].empty())
@@ -191,7 +200,7 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
       }
       ev.expect = e["expect"];
     } else {
-      return fail("needs \"touch\", \"key\", \"screenshot\" or \"expect\"");
+      return fail("needs \"touch\", \"key\", \"screenshot\", \"room\" or \"expect\"");
     }
     r.events.push_back(std::move(ev));
   }
@@ -225,6 +234,9 @@ std::vector<std::string> PlayFrame(const Replay& replay, long frame, int w, int 
       case ReplayEvent::Kind::Key: Input::InjectKey(it->key, it->down); break;
       case ReplayEvent::Kind::Screenshot: shots.push_back(it->name); break;
       case ReplayEvent::Kind::Expect: break;
+      case ReplayEvent::Kind::Room:
+        DontDestory::Instances()->LoadSceneFakeAsync(*ParseEnum<SceneNameType>(it->name), true);
+        break;
     }
   }
   return shots;

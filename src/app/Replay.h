@@ -9,6 +9,7 @@
 //      {"frame": 14, "touch": "ended", "finger": 0, "x": 0.6, "y": 0.3},
 //      {"frame": 20, "key": "Escape", "down": true},
 //      {"frame": 30, "screenshot": "apartment"},                            written as apartment.png
+//      {"frame": 35, "room": "Sports_Room"},      a jump through the cover, as the overlay's room list
 //      {"frame": 40, "expect": {"room": "Apartment",                         checked after the frame
 //                               "slots/Plate/itemCount": 1,
 //                               "items/Tomato@CuttingBoard/position": {"x": 1.5, "y": -0.8, "tol": 0.05}}}
@@ -29,7 +30,7 @@
 namespace ph::app {
 
 struct ReplayEvent {
-  enum class Kind { Touch, Key, Screenshot, Expect } kind = Kind::Touch;
+  enum class Kind { Touch, Key, Screenshot, Expect, Room } kind = Kind::Touch;
   long frame = 0;
   int line = 0;  // 1-based line of the event in the replay file
   int finger = 0;
@@ -37,7 +38,7 @@ struct ReplayEvent {
   float x = 0, y = 0;  // fractions of the screen
   KeyCode key = KeyCode::None;
   bool down = true;
-  std::string name;  // screenshot file name without .png
+  std::string name;  // screenshot file name without .png, or the room to jump to
   nlohmann::json expect;  // path -> expected value
 };
 
