@@ -178,6 +178,9 @@ void CarouselBase::EndAllMarks() {
 
 void CarouselBase::Down(ph::Vector2 local, int32_t pointerId) {
   if (isSliding || std::fabs(local.y - kLineY) > itemHeight / 2) return;
+  // Under the loading cover a room switch is already on its way.
+  if (MyGlobal* hub = MyGlobal::Existing())
+    if (hub->LoadingMask && hub->LoadingMask->GetNode()->ActiveInHierarchy()) return;
   if (IsRoomList()) EndAllMarks();
   MoveT.Kill();
   isSliding = true;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "../app/MainSceneSupport.h"
+#include "building/Carousel.h"
 #include "building/Doors.h"
+#include "rooms/SelectRoomMag.h"
 #include "placement/MyCollButton.h"
 #include "placement/MyTitle.h"
 #include "platform/core/Log.h"
@@ -84,6 +86,8 @@ TEST_F(Doors, HallDoorGoesInAtOnceAndTheBackDoorTakesTwoTaps) {
   EXPECT_TRUE(Stack().empty());
 
   // Back in the room, its door is shut again.
+  for (ph::Node* n : world->ActiveScene()->Roots())  // the hall greets the return with a recommendation
+    if (n->Name() == "UI") n->Find("BackRec")->SetActive(false);
   TapWorld(HallDoorSpot(R::Princess_Room));
   world->StepSeconds(3.05);
   EXPECT_TRUE(door->closeDoor->ActiveSelf());
@@ -175,6 +179,37 @@ TEST_F(Doors, EntryVoicesAndRoomMusic) {
   EXPECT_FALSE(Heard(heard, "playPaint_"));
   EXPECT_EQ(hub->ActiveScene_Enum, R::NumPaint);
   EXPECT_EQ(Music(), "space_room_Bg");
+}
+
+TEST_F(Doors, TheHallGreetsAReturnWithOneRecommendation) {
+  MyGlobal* hub = Open();
+  DontDestory* dd = DontDestory::Instances();
+  backRec* rec = world->FindFirst<RoomList>()->backRec->GetComponent<backRec>();
+  EXPECT_FALSE(rec->GetNode()->ActiveSelf()) << "nothing to greet on the first arrival";
+  SelectRoomMag::Instances()->NowSceneT = R::Ice_Room;  // as if chosen from the carousel
+  dd->LoadSceneFakeAsync(R::Ice_Room, true);
+  world->StepSeconds(3.05);
+  dd->LoadSceneFakeAsync(R::Apartment, false);
+  world->StepSeconds(3.05);
+  ASSERT_TRUE(rec->GetNode()->ActiveSelf());
+  EXPECT_NE(rec->SceneName, R::Ice_Room);
+  EXPECT_NE(rec->SceneName, R::none);
+  R recommended = rec->SceneName;
+
+  rec->button->onClick.Invoke();
+  EXPECT_FALSE(rec->GetNode()->ActiveSelf());
+  world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, recommended);
+  EXPECT_EQ(Stack(), std::vector<R>{R::Apartment});
+  EXPECT_EQ(SelectRoomMag::Instances()->NowSceneT, recommended);
+
+  // The panel waits for the next return; closed, it stays closed.
+  dd->LoadSceneFakeAsync(R::Apartment, false);
+  world->StepSeconds(3.05);
+  EXPECT_TRUE(rec->GetNode()->ActiveSelf());
+  rec->ClosePanel();
+  world->StepSeconds(4.0);
+  EXPECT_FALSE(rec->GetNode()->ActiveSelf());
 }
 
 // ---- small trees
