@@ -442,6 +442,20 @@ void backRec::RandomAll() {
     if (ph::Node* p = img->GetNode()->Parent()) p->SetActive(true);
 }
 
+void GameCard::Play() {
+  if (game == SceneNameType::none) {
+    ph::Log::Warning("Game card \"" + GetNode()->Path() + "\" names no game: the tap does nothing");
+    return;
+  }
+  DontDestory::Instances()->LoadSceneFakeAsync(game, true);
+  if (ph::Node* p = panel.Get()) p->SetActive(false);
+}
+
+PH_COMPONENT(GameCard) {
+  Field("game", &GameCard::game);
+  Field("panel", &GameCard::panel);
+  Method("Play", &GameCard::Play);
+}
 PH_COMPONENT(SelectItem) {
   Field("SceneName", &SelectItem::SceneName);
   Field("text", &SelectItem::text);
