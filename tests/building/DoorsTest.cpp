@@ -11,6 +11,7 @@
 #include "building/Doors.h"
 #include "rooms/SelectRoomMag.h"
 #include "placement/MyCollButton.h"
+#include "platform/camera/Camera.h"
 #include "placement/MyTitle.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/Dialog.h"
@@ -287,6 +288,36 @@ TEST_F(SmallDoors, CharactersInTheDoorwayBlockTheDoor) {
   EXPECT_TRUE(button->canClick);
   vessel->onChildRemoved.Invoke(cup);
   EXPECT_TRUE(button->canClick);
+}
+
+TEST_F(SmallDoors, TheFlyingAnimalPerformsOncePerVisitToTheView) {
+  ph::Node* camNode = ph::Node::Create("Main Camera");
+  camNode->SetTag("MainCamera");
+  camNode->SetPosition({0, 0, -20});
+  camNode->AddComponent<ph::Camera>()->orthographicSize = 5.4f;
+  ph::Node* weather = ph::Node::Create("MainWeather", camNode);
+  ph::Node* hub = ph::Node::Create("Hub");
+  hub->AddComponent<Main>();
+  ph::Node* animal = ph::Node::Create("YiLong");
+  animal->SetPosition({30, 2, 0});
+  auto* yilong = animal->AddComponent<Main_YiLong>();
+  world->Step();
+  EXPECT_TRUE(yilong->canPlay) << "out of view: armed";
+
+  // The weather shows with the hall only.
+  MyEvent::Instances()->_LoadSceneDone(R::Ice_Room);
+  EXPECT_FALSE(weather->ActiveSelf());
+  MyEvent::Instances()->_LoadSceneDone(R::Apartment);
+  EXPECT_TRUE(weather->ActiveSelf());
+
+  animal->SetPosition({3, 2, 0});
+  world->StepSeconds(1.05);
+  EXPECT_FALSE(yilong->canPlay) << "in view: it performs and is disarmed";
+  world->StepSeconds(3.0);
+  EXPECT_FALSE(yilong->canPlay) << "still in view: not again";
+  animal->SetPosition({-30, 2, 0});
+  world->StepSeconds(1.05);
+  EXPECT_TRUE(yilong->canPlay);
 }
 
 }  // namespace
