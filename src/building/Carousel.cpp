@@ -178,6 +178,9 @@ void CarouselBase::EndAllMarks() {
 
 void CarouselBase::Down(ph::Vector2 local, int32_t pointerId) {
   if (isSliding || std::fabs(local.y - kLineY) > itemHeight / 2) return;
+  // Under the loading cover a room switch is already on its way.
+  if (MyGlobal* hub = MyGlobal::Existing())
+    if (hub->LoadingMask && hub->LoadingMask->GetNode()->ActiveInHierarchy()) return;
   if (IsRoomList()) EndAllMarks();
   MoveT.Kill();
   isSliding = true;
@@ -439,6 +442,20 @@ void backRec::RandomAll() {
     if (ph::Node* p = img->GetNode()->Parent()) p->SetActive(true);
 }
 
+void GameCard::Play() {
+  if (game == SceneNameType::none) {
+    ph::Log::Warning("Game card \"" + GetNode()->Path() + "\" names no game: the tap does nothing");
+    return;
+  }
+  DontDestory::Instances()->LoadSceneFakeAsync(game, true);
+  if (ph::Node* p = panel.Get()) p->SetActive(false);
+}
+
+PH_COMPONENT(GameCard) {
+  Field("game", &GameCard::game);
+  Field("panel", &GameCard::panel);
+  Method("Play", &GameCard::Play);
+}
 PH_COMPONENT(SelectItem) {
   Field("SceneName", &SelectItem::SceneName);
   Field("text", &SelectItem::text);

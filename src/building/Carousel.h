@@ -146,3 +146,12 @@ class backRec : public ph::Component {
   void OnEnable() override;
   void Draw();
 };
+
+// A game card's own start: a button on the card goes into the game's room and closes the games panel.
+class GameCard : public ph::Component {
+ public:
+  SceneNameType game = SceneNameType::none;
+  ph::Ref<ph::Node> panel;  // closed as the game starts (may be absent)
+
+  void Play();
+};

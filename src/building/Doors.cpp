@@ -285,6 +285,8 @@ void RoomMusicPlayer::OnLoadSceneDone(SceneNameType room) {
   audio->PlayMusic(*music, true);
 }
 
+void HallOnly::Awake() { MyEvent::Instances()->LoadSceneDone.AddListener(this, &HallOnly::OnLoadSceneDone); }
+
 void RoomView::Awake() { MyEvent::Instances()->LoadSceneDone.AddListener(this, &RoomView::OnLoadSceneDone); }
 
 void RoomView::OnLoadSceneDone(SceneNameType) {
@@ -353,3 +355,4 @@ PH_COMPONENT(Main_YiLong) {
 }
 PH_COMPONENT(RoomMusicPlayer) {}
 PH_COMPONENT(RoomView) {}
+PH_COMPONENT(HallOnly) {}

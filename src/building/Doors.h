@@ -173,3 +173,10 @@ class RoomView : public ph::Component {
   void Awake() override;
   void OnLoadSceneDone(SceneNameType room);
 };
+
+// Shown only while the hall is shown (the hall's own buttons on the screen layer).
+class HallOnly : public ph::Component {
+ protected:
+  void Awake() override;
+  void OnLoadSceneDone(SceneNameType room) { GetNode()->SetActive(room == SceneNameType::Apartment); }
+};

@@ -60,6 +60,13 @@ void LocalizationConfig::Load(std::string_view systemLanguageName) {
     if (auto it = j.find(std::string(name)); it != j.end() && it->is_string()) datas[key] = it->get<std::string>();
 }
 
+std::string LocalizationConfig::FontFileFor(std::string_view lang) {
+  static constexpr std::string_view kCjk[] = {"Chinese", "ChineseTraditional", "Japanese", "Korean"};
+  for (std::string_view l : kCjk)
+    if (l == lang) return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";  // Debian's fonts-wqy-microhei
+  return {};
+}
+
 std::string LocalizationConfig::Get(LocalizationKey key) const {
   auto it = datas.find(key);
   return it != datas.end() ? it->second : std::string(LocalizationKeyName(key));
@@ -73,7 +80,13 @@ std::string LocalizationConfig::Get(std::string_view key) const {
 
 void LanguageItem::Start() {
   if (!text) text = GetNode()->GetComponent<ph::Text>();
-  if (ph::Text* t = text.Get()) t->text = LocalizationConfig::Instance().Get(key);
+  const LocalizationConfig& table = LocalizationConfig::Instance();
+  ph::Text* t = text.Get();
+  if (!t) return;
+  t->text = table.Get(key);
+  std::string font = LocalizationConfig::FontFileFor(table.Language());
+  if (!font.empty())
+    if (auto f = ph::Font::Load(font)) t->font = f;  // a missing font logs; the default font stays
 }
 
 namespace {

@@ -41,6 +41,9 @@ class LocalizationConfig {
   // The text of a key given by its exact name; any other string comes back unchanged.
   std::string Get(std::string_view key) const;
   const std::string& Language() const { return language_; }
+  // The font file a language's texts need (Chinese, Japanese and Korean glyphs), or "" for the game's
+  // default font, which covers the other languages' letters.
+  static std::string FontFileFor(std::string_view fileLanguage);
 
  private:
   void Load(std::string_view systemLanguageName);

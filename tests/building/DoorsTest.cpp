@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "../app/MainSceneSupport.h"
+#include "building/Carousel.h"
 #include "building/Doors.h"
+#include "rooms/SelectRoomMag.h"
 #include "placement/MyCollButton.h"
+#include "platform/camera/Camera.h"
 #include "placement/MyTitle.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/Dialog.h"
@@ -84,6 +87,8 @@ TEST_F(Doors, HallDoorGoesInAtOnceAndTheBackDoorTakesTwoTaps) {
   EXPECT_TRUE(Stack().empty());
 
   // Back in the room, its door is shut again.
+  for (ph::Node* n : world->ActiveScene()->Roots())  // the hall greets the return with a recommendation
+    if (n->Name() == "UI") n->Find("BackRec")->SetActive(false);
   TapWorld(HallDoorSpot(R::Princess_Room));
   world->StepSeconds(3.05);
   EXPECT_TRUE(door->closeDoor->ActiveSelf());
@@ -177,6 +182,37 @@ TEST_F(Doors, EntryVoicesAndRoomMusic) {
   EXPECT_EQ(Music(), "space_room_Bg");
 }
 
+TEST_F(Doors, TheHallGreetsAReturnWithOneRecommendation) {
+  MyGlobal* hub = Open();
+  DontDestory* dd = DontDestory::Instances();
+  backRec* rec = world->FindFirst<RoomList>()->backRec->GetComponent<backRec>();
+  EXPECT_FALSE(rec->GetNode()->ActiveSelf()) << "nothing to greet on the first arrival";
+  SelectRoomMag::Instances()->NowSceneT = R::Ice_Room;  // as if chosen from the carousel
+  dd->LoadSceneFakeAsync(R::Ice_Room, true);
+  world->StepSeconds(3.05);
+  dd->LoadSceneFakeAsync(R::Apartment, false);
+  world->StepSeconds(3.05);
+  ASSERT_TRUE(rec->GetNode()->ActiveSelf());
+  EXPECT_NE(rec->SceneName, R::Ice_Room);
+  EXPECT_NE(rec->SceneName, R::none);
+  R recommended = rec->SceneName;
+
+  rec->button->onClick.Invoke();
+  EXPECT_FALSE(rec->GetNode()->ActiveSelf());
+  world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, recommended);
+  EXPECT_EQ(Stack(), std::vector<R>{R::Apartment});
+  EXPECT_EQ(SelectRoomMag::Instances()->NowSceneT, recommended);
+
+  // The panel waits for the next return; closed, it stays closed.
+  dd->LoadSceneFakeAsync(R::Apartment, false);
+  world->StepSeconds(3.05);
+  EXPECT_TRUE(rec->GetNode()->ActiveSelf());
+  rec->ClosePanel();
+  world->StepSeconds(4.0);
+  EXPECT_FALSE(rec->GetNode()->ActiveSelf());
+}
+
 // ---- small trees
 
 class SmallDoors : public ::testing::Test {
@@ -252,6 +288,36 @@ TEST_F(SmallDoors, CharactersInTheDoorwayBlockTheDoor) {
   EXPECT_TRUE(button->canClick);
   vessel->onChildRemoved.Invoke(cup);
   EXPECT_TRUE(button->canClick);
+}
+
+TEST_F(SmallDoors, TheFlyingAnimalPerformsOncePerVisitToTheView) {
+  ph::Node* camNode = ph::Node::Create("Main Camera");
+  camNode->SetTag("MainCamera");
+  camNode->SetPosition({0, 0, -20});
+  camNode->AddComponent<ph::Camera>()->orthographicSize = 5.4f;
+  ph::Node* weather = ph::Node::Create("MainWeather", camNode);
+  ph::Node* hub = ph::Node::Create("Hub");
+  hub->AddComponent<Main>();
+  ph::Node* animal = ph::Node::Create("YiLong");
+  animal->SetPosition({30, 2, 0});
+  auto* yilong = animal->AddComponent<Main_YiLong>();
+  world->Step();
+  EXPECT_TRUE(yilong->canPlay) << "out of view: armed";
+
+  // The weather shows with the hall only.
+  MyEvent::Instances()->_LoadSceneDone(R::Ice_Room);
+  EXPECT_FALSE(weather->ActiveSelf());
+  MyEvent::Instances()->_LoadSceneDone(R::Apartment);
+  EXPECT_TRUE(weather->ActiveSelf());
+
+  animal->SetPosition({3, 2, 0});
+  world->StepSeconds(1.05);
+  EXPECT_FALSE(yilong->canPlay) << "in view: it performs and is disarmed";
+  world->StepSeconds(3.0);
+  EXPECT_FALSE(yilong->canPlay) << "still in view: not again";
+  animal->SetPosition({-30, 2, 0});
+  world->StepSeconds(1.05);
+  EXPECT_TRUE(yilong->canPlay);
 }
 
 }  // namespace

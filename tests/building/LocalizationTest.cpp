@@ -39,6 +39,15 @@ TEST(TextTable, EveryLanguageHasAFullTranslation) {
   }
 }
 
+TEST(TextTable, CjkTextsGetAFontWithTheirGlyphs) {
+  for (const char* lang : {"Chinese", "ChineseTraditional", "Japanese", "Korean"}) {
+    std::string file = LocalizationConfig::FontFileFor(lang);
+    EXPECT_FALSE(file.empty()) << lang;
+    EXPECT_TRUE(ph::Font::Load(file)) << file;
+  }
+  for (const char* lang : {"en", "German", "Vietnamese", "Arabic"}) EXPECT_EQ(LocalizationConfig::FontFileFor(lang), "") << lang;
+}
+
 class TextTableFile : public shelltest::ShellFixture {};
 
 TEST_F(TextTableFile, KeysByValueOrNameAndMissingOnes) {

@@ -45,7 +45,7 @@ void RectTransform::OnDisable() {
 }
 
 Rect RectTransform::ParentRectNow() const {
-  Node* p = GetNode()->Parent();
+  Node* p = GetNode() ? GetNode()->Parent() : nullptr;
   RectTransform* prt = Of(p);
   return prt ? prt->GetRect() : Rect{};
 }
@@ -55,7 +55,8 @@ Vector2 RectTransform::ReferenceFor(const Rect& pr) const {
 }
 
 bool RectTransform::ParentUnchanged() const {
-  const Node* p = GetNode()->Parent();
+  // A component not on a node (the registry's default instance) has no parent to track.
+  const Node* p = GetNode() ? GetNode()->Parent() : nullptr;
   return parentKnown_ && p == parent_ && (!p || (p->SlotIndex() == parentSlot_ && p->SlotGeneration() == parentGeneration_));
 }
 
@@ -63,7 +64,7 @@ uint64_t RectTransform::trustedSerial_ = 0;
 
 void RectTransform::Reparented() const {
   if (ParentUnchanged()) return;
-  const Node* p = GetNode()->Parent();
+  const Node* p = GetNode() ? GetNode()->Parent() : nullptr;
   parentKnown_ = true;
   parent_ = p;
   parentSlot_ = p ? p->SlotIndex() : 0;
