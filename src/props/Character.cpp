@@ -16,8 +16,10 @@
 #include "platform/ui/ScrollRect.h"
 #include "props/BanShi.h"
 #include "props/CharacterPoint.h"
+#include "props/Clothes.h"
 #include "props/DoorLink.h"
 #include "props/FitScroll.h"
+#include "rooms/ClothesSavePos.h"
 #include "rooms/GameObjectPool.h"
 #include "shell/DelayToInvoke.h"
 #include "shell/DontDestory.h"
@@ -113,6 +115,13 @@ void Character::Start() {
   if (ph::RectTransform* r = ph::RectTransform::Of(node)) endPos = r->AnchoredPosition();
   // The cast differ in size: a character grows and shrinks around its own scale when picked up.
   startScale = node->LocalScale();
+  if (SetClothes* wear = GetComponent<SetClothes>()) {
+    wear->forHitColl = body_Coll;
+    if (ph::Node* cbody = node->Find("Body/CBody"))
+      if (auto* r = cbody->GetComponent<ph::SpriteRenderer>(); r && r->sprite)
+        wear->clothesName = std::string(ClothesName(r->sprite->Name()));
+    SetClothes::BindCharacter(wear, this);
+  }
   // The image is the touch area of the tray's scroll view: on only while the character is in the row.
   if (auto* img = GetComponent<ph::Image>()) img->SetEnabled(InTray());
   ChangeFace(CharacterFace::moren);
