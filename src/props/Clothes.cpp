@@ -224,8 +224,11 @@ void WardrobeClothes::Awake() {
       },
       this);
   MyOnTouchDown.AddListener(this, &WardrobeClothes::MouseDown);
-  // The spot shows the set the scene gave it.
-  if (!sc->clothesName.empty()) sc->changeClothes.Invoke(sc->clothesName);
+}
+
+// The spot shows the set the scene gave it once the hub (and its sprite catalogue) is there.
+void WardrobeClothes::Start() {
+  if (::SetClothes* sc = setclothes.Get(); sc && !sc->clothesName.empty()) sc->changeClothes.Invoke(sc->clothesName);
 }
 
 void WardrobeClothes::MouseDown() {

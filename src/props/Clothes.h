@@ -68,4 +68,5 @@ class WardrobeClothes : public TouchItem {
 
  protected:
   void Awake() override;
+  void Start() override;
 };
