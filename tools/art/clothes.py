@@ -5,7 +5,7 @@ the placement table (run it, then copy the table the game writes into Resources/
 
     tools/art/clothes.py
     playhouse --headless --scene ClothesAuthoring --frames 5 --data-dir DIR
-    cp DIR/ClothesPosData.json assets/Resources/ClothesPosData.json
+    cp DIR/ClothesPosData.json assets/Resources/ClothesPosData.json && playhouse content fmt
 
 Pieces share the pivots of the parts they cover, so every piece sits at its part's origin on every
 member of the cast (they all share one body shape)."""
