@@ -16,8 +16,10 @@
 #include "platform/ui/ScrollRect.h"
 #include "props/BanShi.h"
 #include "props/CharacterPoint.h"
+#include "props/Clothes.h"
 #include "props/DoorLink.h"
 #include "props/FitScroll.h"
+#include "rooms/ClothesSavePos.h"
 #include "rooms/GameObjectPool.h"
 #include "shell/DelayToInvoke.h"
 #include "shell/DontDestory.h"
@@ -111,6 +113,15 @@ void Character::Start() {
   dragMoveCam = GetComponent<DragMoveCam>();
   if (ph::Node* body = FindHelper::FindChild(node, "Body")) body_Coll = body->GetComponent<ph::ColliderBase>();
   if (ph::RectTransform* r = ph::RectTransform::Of(node)) endPos = r->AnchoredPosition();
+  // The cast differ in size: a character grows and shrinks around its own scale when picked up.
+  startScale = node->LocalScale();
+  if (SetClothes* wear = GetComponent<SetClothes>()) {
+    wear->forHitColl = body_Coll;
+    if (ph::Node* cbody = node->Find("Body/CBody"))
+      if (auto* r = cbody->GetComponent<ph::SpriteRenderer>(); r && r->sprite)
+        wear->clothesName = std::string(ClothesName(r->sprite->Name()));
+    SetClothes::BindCharacter(wear, this);
+  }
   // The image is the touch area of the tray's scroll view: on only while the character is in the row.
   if (auto* img = GetComponent<ph::Image>()) img->SetEnabled(InTray());
   ChangeFace(CharacterFace::moren);
@@ -141,7 +152,7 @@ bool Character::InTray() const {
 void Character::MouseDown() {
   ph::Node* node = GetNode();
   KillTweens();
-  ph::Tweens::Scale(node, 1.2f, 0.1f);
+  ph::Tweens::Scale(node, startScale * 1.2f, 0.1f);
   ChangeFace(CharacterFace::xiao);
   if (MyTitle* slot = MyTitle::SlotOf(node)) slot->TakeOut(node);
   if (InTray()) {
@@ -210,7 +221,7 @@ void Character::MouseUp() {
   ph::Node* node = GetNode();
   KillTweens();
   SetThisSortingOrder(0);
-  ph::Tweens::Scale(node, 1.0f, 0.1f);
+  ph::Tweens::Scale(node, startScale, 0.1f);
   BanShi* tray = BanShi::Existing();
   if (TouchFrame::Instances()->fingerCount <= 0 && tray)
     if (ph::Node* ban = tray->Ban())
@@ -286,6 +297,7 @@ void Character::PutInBanShi(ph::Node* content) {
   ph::Node* node = GetNode();
   node->SetParent(content, true);
   node->SetAsLastSibling();
+  node->SetLocalScale(startScale);  // every character stands in the row at its own size
   ph::RectTransform* rect = ph::RectTransform::Of(node);
   auto place = [&](ph::Vector2 at) {
     if (rect) rect->SetAnchoredPosition(at);
@@ -475,7 +487,7 @@ void Character::EnterThroughDoor() {
     if (std::find(p->lastSceneName.begin(), p->lastSceneName.end(), from) == p->lastSceneName.end()) continue;
     node->SetParent(p->GetNode()->Parent(), true);
     node->SetPosition(p->GetNode()->Position());
-    node->SetLocalScale({1, 1, 1});
+    node->SetLocalScale(startScale);
     SetThisSortingOrder(p->sortingOrder);
     ignoreUI = false;
   }

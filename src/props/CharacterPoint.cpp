@@ -4,7 +4,18 @@
 #include "platform/core/Log.h"
 #include "shell/MyGlobal.h"
 
+// On creation when the scene hub is there already (rooms are furnished before it wakes), else at start:
+// a point must never make a hub of its own.
 void CharacterPoint_Default::Awake() {
+  if (MyGlobal::Existing()) Register();
+}
+
+void CharacterPoint_Default::Start() {
+  if (!registered_) Register();
+}
+
+void CharacterPoint_Default::Register() {
+  registered_ = true;
   const ph::Node* root = GetNode();
   while (root->Parent()) root = root->Parent();
   auto room = ParseEnum<SceneNameType>(root->Name());

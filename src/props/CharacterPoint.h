@@ -24,6 +24,11 @@ class CharacterPoint : public ph::Component {
 class CharacterPoint_Default : public ph::Component {
  protected:
   void Awake() override;
+  void Start() override;
+
+ private:
+  void Register();
+  bool registered_ = false;
 };
 
 class CharacterThroughDoorPoint : public ph::Component {

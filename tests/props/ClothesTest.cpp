@@ -1,0 +1,97 @@
+// Dressing: a loose set dropped on a wearer dresses it and the old set comes off beside it; a set the
+// placement table does not know, or a wearer that takes nothing now, leaves everything as it was.
+#include "../placement/PlacementTestSupport.h"
+#include "PropsTestSupport.h"
+#include "platform/render/SpriteRenderer.h"
+#include "props/Clothes.h"
+#include "rooms/ClothesSavePos.h"
+#include "rooms/GameObjectPool.h"
+
+namespace placetest {
+namespace {
+
+class Dressing : public KidRoom {
+ protected:
+  Dressing() {
+    WriteFile(assets_ / "Resources" / "FloorClothes.template.json", R"({"name": "FloorClothes", "components": [
+        {"type": "SpriteRenderer"}, {"type": "BoxCollider", "fields": {"size": [0.8, 0.8, 20]}},
+        {"type": "UndressedClothes"}]})");
+    ph::Resources::ClearCache();
+    SerClothesPos table;
+    for (const char* set : {"dress", "sailor"})
+      for (BodyEnum part : {BodyEnum::CLArm, BodyEnum::CBody, BodyEnum::CRArm, BodyEnum::CLLeg, BodyEnum::CRLeg})
+        table.AllClothesPos[set][part] = {std::string(set) + "_" + std::string(EnumName(part)),
+                                          {part == BodyEnum::CBody ? 0.1f : 0.0f, std::string(set) == "dress" ? 0.2f : -0.1f}};
+    ClothesSavePos::Instances()->DataInfo(table);
+  }
+  // A character with a body to dress and the five part renderers, wearing `set`.
+  Character* Wearer(const std::string& name, ph::Vector3 at, const std::string& set) {
+    Character* c = Kid(name, at);
+    ph::Node* n = c->GetNode();
+    ph::Node* body = ph::Node::Create("Body", n);
+    body->AddComponent<ph::BoxCollider>()->size = {1, 1, 18};
+    for (const char* part : {"CLArm", "CBody", "CRArm", "CLLeg", "CRLeg"})
+      ph::Node::Create(part, std::string(part) == "CBody" ? body : n)->AddComponent<ph::SpriteRenderer>();
+    n->AddComponent<SetClothes>();
+    world->Step();
+    n->GetComponent<SetClothes>()->ChangeClothes(set);
+    return c;
+  }
+  UndressedClothes* Loose(const std::string& set, ph::Vector3 at) {
+    ph::Node* n = GameObjectPool::Instances()->CreateObject("floorClothes", ph::Resources::Load<ph::Template>("FloorClothes"),
+                                                            at, ph::Quaternion::identity(), room.Get());
+    auto* u = n->GetComponent<UndressedClothes>();
+    u->SetClothes(set);
+    world->Step();
+    return u;
+  }
+  std::vector<UndressedClothes*> LooseSets() {
+    std::vector<UndressedClothes*> out;
+    world->ForEachNode([&](ph::Node* n) {
+      if (auto* u = n->GetComponent<UndressedClothes>(); u && n->ActiveInHierarchy()) out.push_back(u);
+      return true;
+    }, false);
+    return out;
+  }
+};
+
+TEST_F(Dressing, ADroppedSetDressesTheWearerAndTheOldOneComesOffBesideIt) {
+  Character* c = Wearer("yang", {4, -2, 0}, "dress");
+  SetClothes* wear = c->GetComponent<SetClothes>();
+  ASSERT_EQ(wear->clothesName, "dress");
+  EXPECT_EQ(wear->forHitColl.Get(), c->body_Coll.Get());
+  UndressedClothes* sailor = Loose("sailor", {-4, -2, 0});
+  Drag(sailor->GetNode()->Position(), c->body_Coll->GetNode()->Position());
+  EXPECT_EQ(wear->clothesName, "sailor");
+  EXPECT_NEAR(c->GetNode()->Find("Body/CBody")->LocalPosition().x, 0.1f, 1e-5f);
+  EXPECT_NEAR(c->GetNode()->Find("CLLeg")->LocalPosition().y, -0.1f, 1e-5f);
+  EXPECT_EQ(FaceOf(c), "xiao");
+  world->StepSeconds(2);
+  EXPECT_EQ(FaceOf(c), "moren");
+  std::vector<UndressedClothes*> loose = LooseSets();
+  ASSERT_EQ(loose.size(), 1u);  // the dropped set is worn; only the old one lies about
+  EXPECT_EQ(loose[0]->clothesName, "dress");
+  EXPECT_NEAR(loose[0]->GetNode()->Position().x, 3, 0.05f);  // one unit towards the middle
+  EXPECT_NEAR(loose[0]->GetNode()->Position().y, MyGroundLine::Instances()->PointFromGround({3, 0, 0}), 0.05f);
+}
+
+TEST_F(Dressing, NothingChangesHandsWhenTheSetOrTheWearerCannotTakeIt) {
+  Character* c = Wearer("niu", {4, -2, 0}, "dress");
+  SetClothes* wear = c->GetComponent<SetClothes>();
+  UndressedClothes* unknown = Loose("cape", {-4, -2, 0});  // no placement entry
+  Drag(unknown->GetNode()->Position(), c->body_Coll->GetNode()->Position());
+  world->StepSeconds(1);
+  EXPECT_EQ(wear->clothesName, "dress");
+  EXPECT_EQ(LooseSets().size(), 1u);
+
+  c->body_Coll->SetEnabled(false);  // lying in bed: nothing is put on it
+  UndressedClothes* sailor = Loose("sailor", {-6, -2, 0});
+  Drag(sailor->GetNode()->Position(), c->body_Coll->GetNode()->Position());
+  world->StepSeconds(1);
+  EXPECT_EQ(wear->clothesName, "dress");
+  EXPECT_EQ(LooseSets().size(), 2u);
+  EXPECT_EQ(FingerCount(), 0);
+}
+
+}  // namespace
+}  // namespace placetest
