@@ -266,6 +266,7 @@ PH_COMPONENT(Bed_Bed) {
   Field("quilt", &Bed_Bed::quilt);
   Field("openScale", &Bed_Bed::openScale);
   Field("isOpened", &Bed_Bed::isOpened);
+  Field("myCollButton", &Bed_Bed::myCollButton);
 }
 PH_COMPONENT(Quilt) {
   Field("openScale", &Quilt::openScale);
