@@ -8,6 +8,7 @@
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
 #include "platform/camera/Camera.h"
+#include "props/Appliances.h"
 #include "props/Furniture.h"
 #include "props/Toggles.h"
 #include "platform/core/World.h"
@@ -118,7 +119,7 @@ json Record(const World&) {
   return r.is_discarded() ? json(nullptr) : r;
 }
 
-// The home's fittings: what is open, lit and occupied.
+// The home's fittings: what is open, lit, filled and occupied.
 json Fittings(const World& world) {
   json list = json::array();
   auto occupied = [](const Component* c) {
@@ -141,6 +142,9 @@ json Fittings(const World& world) {
         if (auto* t = n->GetComponent<ToiletChair>()) e["occupied"] = occupied(t);
         if (auto* b = n->GetComponent<BathTub>()) e["occupied"] = occupied(b), e["water"] = shown(b->water_Part);
         if (auto* r = n->GetComponent<ToiletPaper>()) e["sheetsOut"] = r->createdCount, e["hanging"] = bool(r->createdPaper);
+        if (auto* c = n->GetComponent<Cup>()) e["filled"] = !c->isEmpty;
+        if (auto* s = n->GetComponent<Stove>()) e["fire"] = s->isFireOpen, e["occupied"] = occupied(s);
+        if (auto* w = n->GetComponent<WaterPool>()) e["running"] = w->isOpenWater;
         if (e.is_null()) return true;
         e["path"] = n->Path();
         e["name"] = n->Name();
