@@ -134,7 +134,7 @@ class Room : public ::testing::Test {
 
     room = ph::Node::Create("Apartment");
     if (kitchen) {
-      ph::Node::Create("Left", room.Get())->SetPosition({-70.2f, 0, 0});  // bathroom and bedroom lie left of the kitchen
+      ph::Node::Create("Left", room.Get())->SetPosition({-94.2f, 0, 0});  // living room, bathroom and bedroom lie left of the kitchen
       ph::Node::Create("Right", room.Get())->SetPosition({19.2f, -4.4f, 0});
       for (auto& part : ph::Resources::LoadAll<ph::Template>("Rooms/Apartment")) {
         ph::Node* copy = ph::Instantiate(part, room.Get());

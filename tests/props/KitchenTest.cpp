@@ -27,7 +27,7 @@ class Kitchen : public Room {
 TEST_F(Kitchen, IsFurnishedAsTheRoomsContentSays) {
   ASSERT_TRUE(Find("Kitchen"));
   MyGroundLine::Instances()->PointFromGround({0, 0, 0});  // the line follows the room the hub shows
-  EXPECT_EQ(MyGroundLine::Instances()->groundPoint.size(), 16u);
+  EXPECT_EQ(MyGroundLine::Instances()->groundPoint.size(), 20u);
   EXPECT_EQ(Find("TomatoBowl")->GetComponent<Vessel>()->itemCount, 1);
   EXPECT_EQ(Find("EggCup")->GetComponent<Vessel>()->itemCount, 1);
   EXPECT_EQ(Find("BreadBasket")->GetComponent<Vessel>()->itemCount, 1);
