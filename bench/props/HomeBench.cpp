@@ -92,6 +92,7 @@ void BM_ApartmentBusiestView5Fingers(benchmark::State& state) {
     ++frame;
   }
   state.counters["liveObjects"] = static_cast<double>(ph::ObjectTable::LiveCount());
+  state.counters["held"] = TouchFrame::Instances()->fingerCount;
   world.reset();
   ph::Dialogs::Reset();
   ph::Audio::Close();
