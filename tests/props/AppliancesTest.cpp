@@ -245,5 +245,71 @@ TEST_F(Appliances, TheMopWipesThePuddleInAHundredFramesAndTheIceRoomBringsItBack
   EXPECT_EQ(sr->color, ph::Color::white());
 }
 
+
+TEST_F(Appliances, APouringCanHitsWhatStaysUnderItsSpoutEveryHalfSecondFromTheSecondCheck) {
+  ph::Node* can = ph::Node::Create("Can", room.Get());
+  can->SetPosition({4, 2, 0});
+  can->AddComponent<ph::BoxCollider>()->size = {1, 1, 20};
+  can->AddComponent<TouchItem>();
+  ph::Node* spoutNode = ph::Node::Create("Spout", can);
+  ph::Node* drops = ph::Node::Create("Drops", spoutNode);
+  drops->AddComponent<ph::ParticleSystem>();
+  ph::Node* hitNode = ph::Node::Create("HitColl", can);
+  hitNode->SetLocalPosition({0, -1.5f, 0});
+  hitNode->AddComponent<ph::BoxCollider>()->size = {0.6f, 1, 20};
+  auto* topple = can->AddComponent<Topple>();
+  topple->DragRotate_Z = 40;
+  std::vector<int64_t> hits;
+  topple->onHitIn.AddListener([&](ph::ColliderBase*) { hits.push_back(world->FrameCount()); }, topple);
+  Food* flower = MakeFood("Flower", FoodEnum::water, {4, 0.5f, 0});
+  world->Step();
+  EXPECT_FALSE(topple->toHit_Coll->Enabled());
+  EXPECT_FALSE(drops->ActiveSelf());
+
+  ph::Vector2 press = ScreenOf({4, 2, 0});
+  FingerScreen(0, ph::TouchPhase::Began, press);
+  world->StepSeconds(0.25);
+  EXPECT_TRUE(IsPlaying("dropWater"));
+  EXPECT_NEAR(ph::Mathf::DeltaAngle(0, spoutNode->LocalEulerAngles().z), 40, 1e-3);
+  world->StepSeconds(1.6);  // checks at 0, 0.5, 1.0, 1.5 s: hits at the last three
+  EXPECT_EQ(hits.size(), 3u);
+  flower->GetNode()->SetPosition({-4, 0.5f, 0});  // moved away: no more hits
+  world->StepSeconds(1.0);
+  EXPECT_EQ(hits.size(), 3u);
+  FingerScreen(0, ph::TouchPhase::Ended, press);
+  world->StepSeconds(0.25);
+  EXPECT_FALSE(IsPlaying("dropWater"));
+  EXPECT_FALSE(topple->toHit_Coll->Enabled());
+  EXPECT_NEAR(ph::Mathf::DeltaAngle(0, spoutNode->LocalEulerAngles().z), 0, 1e-3);
+}
+
+// A slot effect (pot smoke, a machine's glow) stays while anything is still inside.
+TEST_F(Appliances, SlotEffectsStayWhileTheSlotHoldsSomething) {
+  struct Case {
+    const char* name;
+    bool guo;
+  } cases[] = {{"EffectVessel", false}, {"Guo", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vessel* slot = Container(c.name, {0, -1, 0}, {2, 1}, _MyTitleEnum::rock, {{0, 0.2f, 0}});
+    ph::Node* effect = ph::Node::Create("Smoke", slot->GetNode());
+    effect->SetActive(false);
+    if (c.guo) slot->GetNode()->AddComponent<Guo>();
+    else slot->GetNode()->AddComponent<EffectVessel>()->effect_Obj = effect;
+    TestProp* a = Prop("A", {-5, 0, 0});
+    TestProp* b = Prop("B", {-7, 0, 0});
+    world->Step();
+    slot->InVessel(a->GetNode());
+    slot->InVessel(b->GetNode());
+    EXPECT_TRUE(effect->ActiveSelf());
+    slot->TakeOut(a->GetNode());
+    EXPECT_TRUE(effect->ActiveSelf());
+    slot->TakeOut(b->GetNode());
+    EXPECT_FALSE(effect->ActiveSelf());
+    ph::Destroy(slot->GetNode());
+    world->Step();
+  }
+}
+
 }  // namespace
 }  // namespace placetest
