@@ -12,6 +12,9 @@
 #include "placement/TouchItem.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Time.h"
+#include "props/Appliances.h"
+#include "props/Furniture.h"
+#include "props/Toggles.h"
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -134,6 +137,44 @@ json Record(const World&) {
   return r.is_discarded() ? json(nullptr) : r;
 }
 
+// The home's fittings: what is open, lit, filled and occupied.
+json Fittings(const World& world) {
+  json list = json::array();
+  auto occupied = [](const Component* c) {
+    const MyTitle* slot = c->GetComponent<MyTitle>();
+    return slot && slot->itemCount > 0;
+  };
+  auto shown = [](const Ref<Node>& n) { return n && n->ActiveSelf(); };
+  world.ForEachNode(
+      [&](Node* n) {
+        json e;
+        if (auto* d = n->GetComponent<OpenCloseDrawer>()) e["open"] = d->isOpened;
+        if (auto* sh = n->GetComponent<OpenCloseShelf>()) e["open"] = sh->isOpened;
+        if (auto* c = n->GetComponent<PrincessToiletDoor>()) e["open"] = c->isOpened;
+        if (auto* d = n->GetComponent<SportToiletDoor>()) e["open"] = !d->forword;
+        if (auto* l = n->GetComponent<OpenLight>()) e["lit"] = shown(l->light_SR);
+        if (auto* l = n->GetComponent<OpenLightDB>()) e["lit"] = l->isOpen;
+        if (auto* b = n->GetComponent<Bed_Bed>()) e["occupied"] = occupied(b), e["quiltUp"] = b->isOpened;
+        if (auto* q = n->GetComponent<Quilt>()) e["quiltUp"] = q->isOPened;
+        if (auto* c = n->GetComponent<Chair>()) e["occupied"] = occupied(c);
+        if (auto* t = n->GetComponent<ToiletChair>()) e["occupied"] = occupied(t);
+        if (auto* b = n->GetComponent<BathTub>()) e["occupied"] = occupied(b), e["water"] = shown(b->water_Part);
+        if (auto* r = n->GetComponent<ToiletPaper>()) e["sheetsOut"] = r->createdCount, e["hanging"] = bool(r->createdPaper);
+        if (auto* c = n->GetComponent<Cup>()) e["filled"] = !c->isEmpty;
+        if (auto* s = n->GetComponent<Stove>()) e["fire"] = s->isFireOpen, e["occupied"] = occupied(s);
+        if (auto* w = n->GetComponent<WaterPool>()) e["running"] = w->isOpenWater;
+        if (e.is_null()) return true;
+        e["path"] = n->Path();
+        e["name"] = n->Name();
+        list.push_back(std::move(e));
+        return true;
+      },
+      true);
+  return list;
+}
+
+json Darkness(const World&) { return RoomDarkness::steps; }
+
 long CountNodes(const World& world, bool activeOnly) {
   long n = 0;
   world.ForEachNode(
@@ -243,6 +284,8 @@ const Section kSections[] = {
     {"characters", Characters, true},
     {"tray", Tray},
     {"pool", Pool},
+    {"fittings", Fittings, true},
+    {"darkness", Darkness},
     {"record", Record},
     {"liveNodes", LiveNodes},
     {"activeNodes", ActiveNodes},

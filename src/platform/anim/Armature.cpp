@@ -163,7 +163,8 @@ void Armature::Build() {
   }
 }
 
-AnimationState* Armature::MakeState(const AnimationData& anim, int playTimes, int layer, const std::string& group) {
+AnimationState* Armature::MakeState(const AnimationData& anim, int playTimes, int layer, const std::string& group,
+                                    float stateTimeScale) {
   auto s = std::make_unique<AnimationState>();
   s->anim_ = &anim;
   s->layer_ = layer;
@@ -171,13 +172,14 @@ AnimationState* Armature::MakeState(const AnimationData& anim, int playTimes, in
   s->playTimes_ = playTimes < 0 ? anim.playTimes : playTimes;
   s->bornFrame_ = CurrentFrame();
   s->serial_ = ++nextSerial_;
-  if (timeScale < 0) s->time_ = anim.duration;
+  s->timeScale_ = std::isfinite(stateTimeScale) ? stateTimeScale : 1.0f;
+  if (timeScale * s->timeScale_ < 0) s->time_ = anim.duration;
   states_.push_back(std::move(s));
   lastAnimation_ = anim.name;
   return states_.back().get();
 }
 
-bool Armature::Play(const std::string& name, int playTimes) {
+bool Armature::Play(const std::string& name, int playTimes, float stateTimeScale) {
   EnsureBuilt();
   const AnimationData* a = data_ ? data_->FindAnimation(name) : nullptr;
   if (!a) {
@@ -185,12 +187,13 @@ bool Armature::Play(const std::string& name, int playTimes) {
     return false;
   }
   states_.clear();
-  MakeState(*a, playTimes, 0, "");
+  MakeState(*a, playTimes, 0, "", stateTimeScale);
   ApplyPose();
   return true;
 }
 
-bool Armature::FadeIn(const std::string& name, float fadeSeconds, int playTimes, int layer, const std::string& group) {
+bool Armature::FadeIn(const std::string& name, float fadeSeconds, int playTimes, int layer, const std::string& group,
+                      float stateTimeScale) {
   EnsureBuilt();
   const AnimationData* a = data_ ? data_->FindAnimation(name) : nullptr;
   if (!a) {
@@ -207,7 +210,7 @@ bool Armature::FadeIn(const std::string& name, float fadeSeconds, int playTimes,
     s->fadeElapsed_ = 0;
   }
   std::erase_if(states_, [](const std::unique_ptr<AnimationState>& s) { return s->fadingOut_ && s->Weight() <= 0; });
-  AnimationState* s = MakeState(*a, playTimes, layer, group);
+  AnimationState* s = MakeState(*a, playTimes, layer, group, stateTimeScale);
   s->fadeTotal_ = fade;
   // With no other state to blend from there is nothing to fade.
   bool alone = true;
@@ -232,6 +235,16 @@ bool Armature::GotoAndStop(const std::string& name, float seconds) {
   s->playing_ = false;
   s->advanced_ = true;
   ApplyPose();
+  return true;
+}
+
+bool Armature::SetStateTimeScale(const std::string& name, float stateTimeScale) {
+  AnimationState* newest = nullptr;
+  for (auto& s : states_)
+    if (s->Name() == name && (!newest || s->serial_ > newest->serial_)) newest = s.get();
+  if (!newest || !std::isfinite(stateTimeScale)) return false;
+  newest->timeScale_ = stateTimeScale;
+  if (!newest->advanced_ && timeScale * stateTimeScale < 0 && newest->time_ == 0) newest->time_ = newest->anim_->duration;
   return true;
 }
 
@@ -370,18 +383,18 @@ void Armature::StepTime(AnimationState& s, int64_t d, bool& completedNow) const 
 void Armature::Advance(int64_t dt) {
   if (!data_ || states_.empty()) return;
   const int64_t frame = CurrentFrame();
-  const int64_t step = static_cast<int64_t>(std::llround(static_cast<double>(dt) * static_cast<double>(timeScale)));
   std::vector<std::string> completed;
   for (auto& sp : states_) {
     AnimationState& s = *sp;
+    const double scale = static_cast<double>(timeScale) * static_cast<double>(s.timeScale_);
     if (s.bornFrame_ >= 0 && s.bornFrame_ == frame) {
-      if (!s.advanced_ && timeScale < 0 && s.time_ == 0) s.time_ = s.anim_->duration;
+      if (!s.advanced_ && scale < 0 && s.time_ == 0) s.time_ = s.anim_->duration;
       continue;
     }
     if (s.fadeTotal_ > 0 && s.fadeElapsed_ < s.fadeTotal_) s.fadeElapsed_ = std::min(s.fadeTotal_, s.fadeElapsed_ + std::max<int64_t>(dt, 0));
     if (s.fadingOut_ || !s.playing_ || s.completed_) continue;
     bool done = false;
-    StepTime(s, step, done);
+    StepTime(s, static_cast<int64_t>(std::llround(static_cast<double>(dt) * scale)), done);
     if (done) completed.push_back(s.Name());
   }
   std::erase_if(states_, [](const std::unique_ptr<AnimationState>& s) { return s->fadingOut_ && s->Weight() <= 0; });

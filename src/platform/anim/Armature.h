@@ -10,7 +10,9 @@
 // updates, routines and tweens, so a Play made anywhere in a frame shows in that frame's render. A state's
 // clock starts when it is played: a state made during a frame first advances in the next one. Negative
 // timeScale plays backwards from the end (a state that has not advanced yet starts at its end), 0 freezes
-// (a frozen state never completes). Cross-fades run on the scaled frame time, whatever timeScale says.
+// (a frozen state never completes). Each state also has its own time scale, given when it is played and
+// multiplied with the armature's, so one transition played backwards or frozen leaves the next state at
+// normal speed. Cross-fades run on the scaled frame time, whatever timeScale says.
 // onComplete(name) fires once after the last play of a state, in LateUpdate after the pose is applied;
 // listeners may play other animations. A state replaced, stopped or looping for ever does not complete.
 #pragma once
@@ -46,6 +48,8 @@ class AnimationState {
   bool IsPlaying() const { return playing_ && !completed_ && !fadingOut_; }
   bool IsCompleted() const { return completed_; }
   bool IsFadingOut() const { return fadingOut_; }
+  // This state's own speed (1 normal, -1 backwards, 0 frozen), times the armature's timeScale.
+  float TimeScale() const { return timeScale_; }
 
  private:
   friend class Armature;
@@ -61,6 +65,7 @@ class AnimationState {
   bool fadingOut_ = false;
   int64_t fadeTotal_ = 0, fadeElapsed_ = 0;  // microseconds
   float fadeFrom_ = 1;     // weight when the fade-out began
+  float timeScale_ = 1;
   int64_t bornFrame_ = -1;  // frame it was made in, -1 outside a frame
   uint64_t serial_ = 0;
 };
@@ -119,13 +124,17 @@ class Armature : public Component {
   const std::shared_ptr<ArmatureData>& Data() const { return data_; }
   void SetData(std::shared_ptr<ArmatureData> data);
 
-  // Stops every state and plays `name` from its start (its end when timeScale < 0). playTimes: -1 the
-  // animation's own count, 0 for ever, n times. False (with a log warning) for an unknown name.
-  bool Play(const std::string& name, int playTimes = -1);
+  // Stops every state and plays `name` from its start (its end when it runs backwards). playTimes: -1 the
+  // animation's own count, 0 for ever, n times. stateTimeScale: this state's own speed. False (with a
+  // log warning) for an unknown name.
+  bool Play(const std::string& name, int playTimes = -1, float stateTimeScale = 1.0f);
   // Cross-fades to `name` over fadeSeconds (< 0: kDefaultFadeSeconds), fading out the states of the same
   // layer and group; other layers and groups play on, higher layers over lower ones.
   bool FadeIn(const std::string& name, float fadeSeconds = -1, int playTimes = -1, int layer = 0,
-              const std::string& group = "");
+              const std::string& group = "", float stateTimeScale = 1.0f);
+  // Changes the own speed of the newest state of `name` (false when there is none). A state that has
+  // not moved yet and now runs backwards starts from its end.
+  bool SetStateTimeScale(const std::string& name, float stateTimeScale);
   // Stops every state and poses `name` at `seconds` (clamped to its length), not playing.
   bool GotoAndStop(const std::string& name, float seconds);
   bool GotoAndStopByFrame(const std::string& name, int frame);
@@ -174,7 +183,8 @@ class Armature : public Component {
   friend class ArmatureSlot;
   void Build();
   void EnsureBuilt();
-  AnimationState* MakeState(const AnimationData& anim, int playTimes, int layer, const std::string& group);
+  AnimationState* MakeState(const AnimationData& anim, int playTimes, int layer, const std::string& group,
+                            float stateTimeScale = 1.0f);
   void Advance(int64_t deltaMicros);
   void StepTime(AnimationState& s, int64_t delta, bool& completedNow) const;
   void ApplyPose();

@@ -272,6 +272,11 @@ void Destroy(Node* node) {
   World::Current()->QueueDestroy(node);
 }
 
+void Destroy(Node* node, float delaySeconds) {
+  if (!node || node->IsDestroyPending()) return;
+  World::Current()->QueueDestroyAfter(node, delaySeconds);
+}
+
 void Destroy(Component* c) {
   if (!c || c->IsDestroyPending()) return;
   World::Current()->QueueDestroy(c);

@@ -205,6 +205,9 @@ class Node : public Object {
 
 // Destroys a node (with its subtree) or a component at the end of the frame.
 void Destroy(Node* node);
+// Destroys a node once delaySeconds of game time have gone by (0 or less: at the end of this frame). The
+// world keeps the order, so it happens even when the caller is destroyed or switched off first.
+void Destroy(Node* node, float delaySeconds);
 void Destroy(Component* component);
 // Destroys now; only for teardown paths that are not inside a walk of the tree.
 void DestroyImmediate(Node* node);

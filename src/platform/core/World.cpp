@@ -51,6 +51,7 @@ World::~World() {
   }
   // Anything queued by those callbacks has no frame left to run in.
   pendingDestroy_.clear();
+  delayedDestroy_.clear();
   scenes_.clear();
   routines_.reset();
   if (current_ == this) current_ = nullptr;
@@ -217,7 +218,26 @@ void World::QueueDestroy(Object* o) {
   pendingDestroy_.emplace_back(o);
 }
 
+void World::QueueDestroyAfter(Object* o, float seconds) {
+  if (!o || o->IsDestroyPending()) return;
+  if (!(seconds > 0)) {
+    QueueDestroy(o);
+    return;
+  }
+  delayedDestroy_.push_back({Ref<Object>(o), scaledNow_ + static_cast<int64_t>(std::min(static_cast<double>(seconds), 1e9) * 1e6 + 0.5)});
+}
+
 void World::RunDestroys() {
+  if (!delayedDestroy_.empty()) {
+    // Due ones join the queue; the ones freed meanwhile are dropped.
+    std::erase_if(delayedDestroy_, [&](const Delayed& d) {
+      Object* o = d.object.Get();
+      if (!o || o->IsDestroyPending()) return true;
+      if (d.dueMicros > scaledNow_) return false;
+      QueueDestroy(o);
+      return true;
+    });
+  }
   while (!pendingDestroy_.empty()) {
     std::vector<Ref<Object>> batch;
     batch.swap(pendingDestroy_);

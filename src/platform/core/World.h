@@ -9,7 +9,8 @@
 //   6. LateUpdate
 //   7. Render       (phase hooks: render module)
 //   8. EndOfFrame   end-of-frame routine waits
-//   9. Destroy      deferred destroys: OnDisable then OnDestroy, children first freed with their parent
+//   9. Destroy      delayed destroys that are due join the queue; deferred destroys: OnDisable then
+//                   OnDestroy, children first freed with their parent
 // Time advances before phase 1. Changes made to the tree during a phase take effect at once for the
 // tree, but components enabled during a frame are first updated in the next frame.
 #pragma once
@@ -117,6 +118,10 @@ class World {
   void List(Component* c);
   void Unlist(Component* c, bool update = true, bool late = true);
   void QueueDestroy(Object* o);
+  // Queues o once `seconds` of game time have gone by, whoever asked: the caller may be gone by then.
+  void QueueDestroyAfter(Object* o, float seconds);
+  // Objects waiting for their delayed destroy (for leak checks).
+  size_t DelayedDestroyCount() const { return delayedDestroy_.size(); }
 
  private:
   friend class Node;
@@ -139,6 +144,11 @@ class World {
   std::vector<Component*> lateUpdating_;
   int updateHoles_ = 0, lateHoles_ = 0;
   std::vector<Ref<Object>> pendingDestroy_;
+  struct Delayed {
+    Ref<Object> object;
+    int64_t dueMicros;  // on the scaled clock
+  };
+  std::vector<Delayed> delayedDestroy_;
   struct Hook {
     HookId id;
     Phase phase;

@@ -128,6 +128,37 @@ TEST_F(ArmatureTest, TimeScaleZeroFreezesWithoutCompleting) {
   EXPECT_EQ(completed.size(), 1u);
 }
 
+// A lamp's transition played backwards or frozen must not leave the next animation backwards or frozen.
+TEST_F(ArmatureTest, StateTimeScaleBelongsToThatStateOnly) {
+  Armature* a = MakeDoll();
+  a->Play("wave", 1, -1);  // backwards from its end
+  world.Step();
+  EXPECT_GT(ZRot(a->Bone("arm")), 95);
+  world.StepSeconds(0.6);
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_NEAR(ZRot(a->Bone("arm")), 10, 1e-3);
+
+  a->FadeIn("wave", 0.2f, 1);  // the next one runs forwards at normal speed
+  EXPECT_FLOAT_EQ(a->GetState("wave")->TimeScale(), 1);
+  world.StepFrames(15);
+  EXPECT_NEAR(ZRot(a->Bone("arm")), 10 + 45, 1);
+
+  a->Play("wave", 1, 0);  // frozen at its start, never completing
+  completed.clear();
+  world.StepSeconds(2);
+  EXPECT_TRUE(completed.empty());
+  EXPECT_NEAR(ZRot(a->Bone("arm")), 10, 1e-3);
+
+  a->timeScale = -1;  // the armature's speed multiplies the state's
+  a->Play("wave", 1, -1);
+  world.StepFrames(15);
+  EXPECT_NEAR(ZRot(a->Bone("arm")), 10 + 45, 1e-2);
+  EXPECT_TRUE(a->SetStateTimeScale("wave", 0));
+  world.StepSeconds(1);
+  EXPECT_TRUE(completed.empty());
+  EXPECT_FALSE(a->SetStateTimeScale("jump", 1));
+}
+
 TEST_F(ArmatureTest, FadeInCrossFadesAndCancelsThePrevious) {
   Armature* a = MakeDoll();
   a->Play("wave");

@@ -104,6 +104,35 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndRunsDisableThenDestroyChildrenIncluded
   EXPECT_EQ(Take(), (Calls{"r.Update", "c.Update", "r.OnDisable", "c.OnDisable", "c.OnDestroy", "r.OnDestroy"}));
 }
 
+TEST_F(LifecycleTest, DelayedDestroyRunsOnGameTimeEvenAfterTheCallerIsGone) {
+  Node* caller = Node::Create("caller");
+  Node* steam = Node::Create("steam");
+  Node* early = Node::Create("early");
+  Node* inactive = Node::Create("inactive");
+  inactive->SetActive(false);
+  Ref<Node> steamRef(steam), earlyRef(early), inactiveRef(inactive);
+  caller->AddComponent<Probe>("caller")->onStart = [&](Probe*) {
+    Destroy(steam, 2.0f);
+    Destroy(early, 2.0f);
+    Destroy(inactive, 0.5f);
+  };
+  world.Step();
+  Destroy(caller);  // the one who asked goes first
+  Destroy(early);   // destroyed some other way meanwhile: the delayed order just lapses
+  world.StepSeconds(1.0);
+  EXPECT_FALSE(inactiveRef);  // switched-off nodes are destroyed on time too
+  world.SetTimeScale(0);      // paused game time holds the order
+  world.StepSeconds(5.0);
+  EXPECT_TRUE(steamRef);
+  world.SetTimeScale(1);
+  world.StepSeconds(0.95);
+  EXPECT_TRUE(steamRef);
+  world.StepSeconds(0.1);
+  EXPECT_FALSE(steamRef);
+  EXPECT_FALSE(earlyRef);
+  EXPECT_EQ(world.DelayedDestroyCount(), 0u);
+}
+
 TEST_F(LifecycleTest, DeactivatingAndDestroyingInsideCallbacksIsSafe) {
   Node* a = Node::Create("a");
   Node* b = Node::Create("b");

@@ -1,0 +1,100 @@
+#include "props/Toys.h"
+
+#include "placement/HitSth.h"
+#include "placement/MyTitle.h"
+#include "placement/TouchUtil.h"
+#include "platform/assets/Registry.h"
+#include "rooms/GameObjectPool.h"
+#include "shell/MyConst.h"
+#include "shell/MyGlobal.h"
+
+Toys::Toys() {
+  hitTitles = {_MyTitleEnum::shelf, _MyTitleEnum::chair, _MyTitleEnum::rock};
+  canHitCharacter = true;
+  canRebuild = true;
+  canInTrash = true;
+}
+
+void Toys::Start() {
+  Goods::Start();
+  ph::Node* node = GetNode();
+  startPos = node->LocalPosition();
+  startParent = node->Parent();
+  startScale = node->LocalScale();
+  startSortingOrder = ThisSortingOrder();
+  dragMoveCam = GetComponent<DragMoveCam>();
+  MyOnTouchDown.AddListener(this, &Toys::MouseDown);
+  MyOnTouchUp.AddListener(this, &Toys::MouseUp);
+}
+
+void Toys::MouseDown() {
+  canMove = true;
+  if (MyTitle* slot = MyTitle::SlotOf(GetNode())) slot->TakeOut(GetNode());
+  ph::Node* node = GetNode();
+  placement::ToActiveRoot(node);
+  KillTweens();
+  rotateTween = ph::Tweens::Rotate(node, {0, 0, DragRotateZ}, 0.2f);
+  SetThisSortingOrder(MyConst::DragAddSorting);
+  ph::Tweens::Scale(node, 1.2f, 0.1f);
+  ph::Vector3 p = node->Position();
+  node->SetPosition({p.x, p.y, static_cast<float>(MyGlobal::Instances()->ondragZPos)});
+  if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = true;
+}
+
+void Toys::OnTouchDrag() {
+  ph::Node* hand = nullptr;
+  if (canHitCharacter) hitSth()->_HitHand_OnDrag(This_Coll(), hand);
+  hand_Tf = hand;
+  if (!hand && canInTrash) hitSth()->_HitVessel_OnDrag(This_Coll(), _MyTitleEnum::trash);
+}
+
+void Toys::MouseUp() {
+  canMove = false;
+  ph::Node* node = GetNode();
+  ph::Tweens::Scale(node, 1.0f, 0.1f);
+  SetThisSortingOrder(0);
+  ph::Node* hand = hand_Tf.Get();
+  hand_Tf.Reset();
+  HitSth* hit = hitSth();
+  if (hand) hit->_HitHand(hand, node, 0.6f);
+  else if (!canHitCharacter || !hit->_HitTou(This_Coll())) HitVessel();
+  if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = false;
+}
+
+void Toys::RebuildThis() {
+  ph::Node* node = GetNode();
+  if (MyTitle* slot = MyTitle::SlotOf(node)) slot->TakeOut(node);
+  if (ph::Node* parent = startParent.Get()) node->SetParent(parent, true);
+  else placement::ToActiveRoot(node);
+  node->SetLocalPosition(startPos);
+  node->SetLocalScale(startScale);
+  SetThisSortingOrder(startSortingOrder);
+}
+
+void Toys::RebuildAndInVessel() {
+  if (canRebuild) RebuildThis();
+  Goods::RebuildAndInVessel();
+}
+
+void DragonMouth::Start() {
+  if (MyTitle* slot = GetComponent<MyTitle>()) slot->onEatFood.AddListener(this, &DragonMouth::Eat);
+}
+
+void DragonMouth::Eat() {
+  placement::PlayOnce(SoundType::CEEat);
+  const ph::TemplatePtr& puff = MyGlobal::Instances()->Smoke_Food();
+  if (!puff) return;
+  ph::ColliderBase* c = GetComponent<ph::ColliderBase>();
+  ph::Vector3 at = c ? c->Bounds().center : GetNode()->Position();
+  GameObjectPool::Instances()->CreateObject(puff->Name(), puff, at, ph::Quaternion::identity(),
+                                            MyGlobal::Instances()->ActiveScene_Tf());
+}
+
+PH_COMPONENT(Toys) {
+  Base<Goods>();
+  Field("DragRotateZ", &Toys::DragRotateZ);
+  Method("MouseDown", &Toys::MouseDown);
+  Method("MouseUp", &Toys::MouseUp);
+  Method("RebuildAndInVessel", &Toys::RebuildAndInVessel);
+}
+PH_COMPONENT(DragonMouth) {}

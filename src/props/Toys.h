@@ -1,0 +1,35 @@
+// The common draggable toy (the base of several gadgets) and the mouths of creatures and fittings
+// that eat what is dropped into them.
+#pragma once
+
+#include "placement/Goods.h"
+#include "placement/MoveCam.h"
+#include "platform/assets/Content.h"
+
+class Toys : public Goods {
+ public:
+  ph::Ref<ph::Node> hand_Tf;  // the hand reached in this drag, or null
+  ph::Ref<DragMoveCam> dragMoveCam;
+  float DragRotateZ = 0;  // tilt in degrees while held
+
+  Toys();
+
+  void MouseDown();
+  void OnTouchDrag() override;
+  void MouseUp();
+  // Back where it lay at start (parent, place, scale, sorting), then the prop's own rebuild.
+  void RebuildAndInVessel() override;
+  void RebuildThis();
+
+ protected:
+  void Start() override;
+};
+
+// Its node carries a slot (with onEatFood) and a collider: what it eats goes up in smoke.
+class DragonMouth : public ph::Component {
+ protected:
+  void Start() override;
+
+ private:
+  void Eat();
+};
