@@ -1,5 +1,9 @@
 #include "building/StartScreen.h"
 
+#include "ads/AdMobBannerAds.h"
+#include "ads/AdMobInterstitialAds.h"
+#include "ads/UMPController.h"
+
 #include "parents/MyFlurry.h"
 #include "parents/MyVersionChecker.h"
 #include "placement/MoveCam.h"
@@ -15,21 +19,18 @@
 // ---- the services
 
 namespace {
-// Stand-ins for the facades the ads, consent and promotion work will bring: each says it was asked.
+// Stand-ins for the promotion facades still to come: each says it was asked.
 void Waits(const char* what) { ph::Log::Info(std::string(what) + ": waits for its service (placeholder)"); }
 }  // namespace
 
 void StartServices::Reset() {
-  ATT_OnReady = [](std::function<void(bool)> done) {
-    Waits("ATT.OnReady");
-    if (done) done(true);  // as on Android: the permission counts as settled at once
-  };
-  InitAdmobUMP = [](bool) { Waits("AdMobInterstitialAds.InitAdmobUMP"); };
+  ATT_OnReady = [](std::function<void(bool)> done) { WexaFWK::ATT::OnReady(done); };
+  InitAdmobUMP = [](bool isplay) { AdMobInterstitialAds::InitAdmobUMP(isplay); };
   PromoIconManager_DoInit = [] { Waits("PromoIconManager.DoInit"); };
   LoadingCpManager_DoInit = [] { Waits("LoadingCpManager.DoInit"); };
-  InitInterstitialAds = [](int) { Waits("AdMobInterstitialAds.InitInterstitialAds"); };
-  LoadBanner = [] { Waits("AdMobBannerAds.LoadBanner"); };
-  HideBanner = [] { Waits("AdMobBannerAds.HideBanner"); };
+  InitInterstitialAds = [](int count) { AdMobInterstitialAds::Instances()->InitInterstitialAds(count); };
+  LoadBanner = [] { AdMobBannerAds::Instances()->LoadBanner(); };
+  HideBanner = [] { AdMobBannerAds::Instances()->HideBanner(); };
   CheckVersion = [] { MyVersionChecker::Instances()->CheckVersion(); };
 }
 

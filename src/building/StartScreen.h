@@ -13,8 +13,8 @@
 #include "shell/MonoSingleton.h"
 
 // The services the start screen starts, in launch order. Each hook calls the facade of its name;
-// the ads, consent and promotion ones are placeholders until that work lands (they only log), and
-// tests swap hooks for recorders.
+// the promotion ones are placeholders until that work lands (they only log), and tests swap hooks
+// for recorders.
 struct StartServices {
   // ATT.OnReady: the tracking-permission step; calls back with whether consent may be asked.
   static inline std::function<void(std::function<void(bool)>)> ATT_OnReady;
