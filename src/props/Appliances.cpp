@@ -162,9 +162,8 @@ ph::Routine Kettle::AddWater() {
   for (;;) {
     ph::ColliderBase* spout = water_Coll.Get();
     if (!spout) co_return;
-    HitSth* hit = HitSth::Instances();
+    ph::ColliderBase* now = HitSth::Instances()->_HitSthOnDrag(spout, foodEnums);
     if (last) {
-      ph::ColliderBase* now = hit->_HitSthOnDrag(spout, foodEnums);
       Cup* cup = now ? now->GetComponent<Cup>() : nullptr;
       if (now == last.Get() && cup && cup->isEmpty)
         if (ph::Node* fill = FindHelper::FindChild(cup->GetNode(), waterName)) {
@@ -173,7 +172,7 @@ ph::Routine Kettle::AddWater() {
           cup->isEmpty = false;
         }
     }
-    last = hit->_HitSthOnDrag(spout, foodEnums);
+    last = now;
     canAddWater = bool(last);
     co_await ph::WaitForSeconds(0.5f);
   }

@@ -327,15 +327,22 @@ void World::ForEachNode(const std::function<bool(Node*)>& fn, bool includeInacti
   }
 }
 
-void World::NotifyQuit() {
+namespace {
+// Handles to every component, switched-off ones included: a callback may destroy others.
+std::vector<Ref<Component>> AllComponents(const World& world) {
   std::vector<Ref<Component>> all;
-  ForEachNode(
+  world.ForEachNode(
       [&](Node* n) {
         for (int i = 0; i < n->ComponentCount(); ++i) all.emplace_back(n->GetComponentAt(i));
         return true;
       },
       true);
-  for (auto& r : all)
+  return all;
+}
+}  // namespace
+
+void World::NotifyQuit() {
+  for (auto& r : AllComponents(*this))
     if (Component* c = r.Get()) c->OnApplicationQuit();
 }
 
@@ -343,14 +350,7 @@ void World::NotifyFocus(bool hasFocus) {
   if (hasFocus == hasFocus_) return;
   hasFocus_ = hasFocus;
   if (!hasFocus) ++focusLosses_;
-  std::vector<Ref<Component>> all;
-  ForEachNode(
-      [&](Node* n) {
-        for (int i = 0; i < n->ComponentCount(); ++i) all.emplace_back(n->GetComponentAt(i));
-        return true;
-      },
-      true);
-  for (auto& r : all)
+  for (auto& r : AllComponents(*this))
     if (Component* c = r.Get()) c->OnApplicationFocus(hasFocus);
 }
 
