@@ -9,17 +9,25 @@
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
+#include "props/DoorLink.h"
 #include "shell/Enums.h"
 
 class MyCollButton;
 class TouchItem;
 
 // On every door node: where it leads and whether it stands open.
-class DoorType : public ph::Component {
+class DoorType : public ph::Component, public DoorLink {
  public:
   SceneNameType nextSceneNameType = SceneNameType::none;
   bool isDoorOpen = false;
   bool defaultIsOpen = false;  // a back door returns to this whenever a room has loaded
+
+  bool IsDoorOpen() const override { return isDoorOpen; }
+  SceneNameType NextScene() const override { return nextSceneNameType; }
+
+ protected:
+  void OnEnable() override { DoorLink::Enlist(this, true); }
+  void OnDisable() override { DoorLink::Enlist(this, false); }
 };
 
 // A hall door (open from its start): a click on its MyCollButton goes into its room.

@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "props/Character.h"
+#include "props/Furniture.h"
 #include "rooms/ClothesSavePos.h"
 #include "rooms/GameObjectPool.h"
 #include "shell/FindHelper.h"
@@ -31,6 +32,40 @@ ph::TemplatePtr FloorTemplate() {
   if (!hub->floorClothes && ph::Resources::Exists("FloorClothes"))
     hub->floorClothes = ph::Resources::Load<ph::Template>("FloorClothes");
   return hub->floorClothes;
+}
+
+// What a hanger or a dragged set shows of a set: its body piece, else its wardrobe picture.
+std::shared_ptr<ph::Sprite> BodyPiece(const std::string& name) {
+  const auto* sprites = SpritesOf(name);
+  if (!sprites || name.empty()) return nullptr;
+  std::string want = name + "_CBody";
+  if (SerClothesPos* table = ClothesSavePos::Instances()->DataInfo())
+    if (const auto* pieces = table->AllClothesPos.Get(name))
+      if (const ClothesPiese* piece = pieces->Get(BodyEnum::CBody); piece && !piece->sprName.empty()) want = piece->sprName;
+  for (const auto& s : *sprites)
+    if (s->Name() == want) return s;
+  return sprites->size() > 1 ? (*sprites)[1] : nullptr;
+}
+
+// A wearer that shows a set as one picture (hangers, the dragged set).
+void BindPicture(::SetClothes* sc, ph::Component* owner, ph::Ref<ph::SpriteRenderer>* renderer) {
+  sc->undressClothes.AddListener(
+      [renderer] {
+        if (auto* r = renderer->Get()) r->sprite = nullptr;
+      },
+      owner);
+  sc->changeClothes.AddListener(
+      [renderer](const std::string& name) {
+        if (auto* r = renderer->Get()) r->sprite = BodyPiece(name);
+      },
+      owner);
+}
+
+ph::TemplatePtr DragTemplate() {
+  MyGlobal* hub = MyGlobal::Instances();
+  if (!hub->dragedClothes_Obj && ph::Resources::Exists("DragedClothes"))
+    hub->dragedClothes_Obj = ph::Resources::Load<ph::Template>("DragedClothes");
+  return hub->dragedClothes_Obj;
 }
 
 void ShowPuff(ph::Vector3 at) {
@@ -141,7 +176,7 @@ void UndressedClothes::OnTouchDrag() {
   target_Tf = hand;
 }
 
-UndressedClothes* UndressedClothes::ComeOff(const std::string& name, ph::Vector3 at) {
+UndressedClothes* UndressedClothes::ComeOff(const std::string& name, ph::Vector3 at, ph::Node* wearer) {
   ph::TemplatePtr floor = FloorTemplate();
   ph::Node* root = placement::ActiveRoot();
   if (!floor || !root) {
@@ -152,9 +187,25 @@ UndressedClothes* UndressedClothes::ComeOff(const std::string& name, ph::Vector3
   auto* loose = n ? n->GetComponent<UndressedClothes>() : nullptr;
   if (!loose) return nullptr;
   loose->SetClothes(name);
+  // Dropped into the full chair of its wearer, the set would push the wearer out of its seat.
+  if (auto* chair = dynamic_cast<Chair*>(MyTitle::SlotOf(wearer)); chair && chair->howDoWenSetFull == SetFull::useEndPos)
+    for (ph::Collider2D* c : chair->GetNode()->GetComponents<ph::Collider2D>()) loose->wasInVessels.emplace_back(c);
   // One unit towards the middle of the screen, at the wearer's height; the drop keeps it in the room.
   HitSth::Instances()->LastTfReInVessel(n, {at.x > 0 ? at.x - 1 : at.x + 1, at.y});
   return loose;
+}
+
+void UndressedClothes::DressWearer(::SetClothes* w, const std::string& name) {
+  std::string old = w->clothesName;
+  if (!old.empty()) ComeOff(old, w->GetNode()->Position(), w->GetNode());
+  w->ChangeClothes(name);
+  if (auto* c = w->GetComponent<Character>()) {
+    placement::PlayOnce(SoundType::changeClothes);
+    ph::Ref<Character> who(c);
+    c->ChangeFaceAMinites(CharacterFace::xiao, 1, [who] {
+      if (Character* ch = who.Get()) ch->ChangeFace(CharacterFace::moren);
+    });
+  }
 }
 
 void UndressedClothes::MouseUp() {
@@ -180,17 +231,7 @@ void UndressedClothes::MouseUp() {
       ph::Log::Warning("Clothes \"" + clothesName + "\" have no placement entry: not dressed");
       break;
     }
-    std::string old = w->clothesName;
-    std::string name = clothesName;
-    if (!old.empty()) ComeOff(old, w->GetNode()->Position());
-    w->ChangeClothes(name);
-    if (auto* c = w->GetComponent<Character>()) {
-      placement::PlayOnce(SoundType::changeClothes);
-      ph::Ref<Character> who(c);
-      c->ChangeFaceAMinites(CharacterFace::xiao, 1, [who] {
-        if (Character* ch = who.Get()) ch->ChangeFace(CharacterFace::moren);
-      });
-    }
+    DressWearer(w, std::string(clothesName));
     node->SetPosition({0, 15, 0});
     GameObjectPool::Instances()->MyDestory(node);
     return;
@@ -201,6 +242,142 @@ void UndressedClothes::MouseUp() {
   } else if (!hitSth()->_HitTou(own)) {
     HitVessel();
   }
+}
+
+// ---- the dragged set ----
+
+void DragedClothes::Awake() {
+  Goods::Awake();
+  setclothes = GetComponent<::SetClothes>();
+  if (!setclothes) setclothes = GetNode()->AddComponent<::SetClothes>();
+  ph::Node* body = FindHelper::FindChild(GetNode(), "CBody");
+  clothes_SR = body ? body->GetComponent<ph::SpriteRenderer>() : GetComponent<ph::SpriteRenderer>();
+  BindPicture(setclothes.Get(), this, &clothes_SR);
+}
+
+void DragedClothes::Start() {
+  Goods::Start();
+  dragMoveCam = GetComponent<DragMoveCam>();
+  clothesColl = This_Coll();
+  MyOnTouchUp.AddListener(this, &DragedClothes::_MouseUp);
+}
+
+void DragedClothes::_StartDrag(const std::string& name) {
+  clothesName = name;
+  target_Tf.Reset();
+  if (::SetClothes* sc = setclothes.Get()) sc->ChangeClothes(name);
+  canMove = true;
+  if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = true;
+}
+
+void DragedClothes::OnTouchDrag() {
+  ph::Node* hand = nullptr;
+  hitSth()->_HitHand_OnDrag(This_Coll(), hand);
+  target_Tf = hand;
+}
+
+void DragedClothes::_MouseUp() {
+  if (!canMove) return;  // the release was handled already
+  canMove = false;
+  if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = false;
+  ph::Node* node = GetNode();
+  ph::ColliderBase* own = This_Coll();
+  std::string name = clothesName;
+
+  bool dressed = false;
+  if (own && ::SetClothes::Wearable(name)) {
+    std::vector<::SetClothes*> wearers;
+    ph::World::Current()->ForEachNode([&](ph::Node* n) {
+      for (::SetClothes* w : n->GetComponents<::SetClothes>()) wearers.push_back(w);
+      return true;
+    }, false);
+    for (::SetClothes* w : wearers) {
+      ph::Node* wn = w->GetNode();
+      if (wn == node || wn->Name() == node->Name()) continue;
+      ph::Node* body = nullptr;
+      for (int i = 0; i < wn->ChildCount() && !body; ++i)
+        if (wn->GetChild(i)->Name() == "Body") body = wn->GetChild(i);
+      ph::ColliderBase* bodyColl = body ? body->GetComponent<ph::ColliderBase>() : nullptr;
+      if (!bodyColl || !bodyColl->Usable() || !HitSth::Overlap(bodyColl, own)) continue;
+      UndressedClothes::DressWearer(w, name);
+      dressed = true;
+      break;
+    }
+  }
+  if (!dressed) {
+    // Not worn: the set lies down where it was let go, so it is never lost.
+    ph::TemplatePtr floor = FloorTemplate();
+    ph::Node* root = placement::ActiveRoot();
+    ph::Node* n = floor && root ? GameObjectPool::Instances()->CreateObject("floorClothes", floor, node->Position(),
+                                                                            ph::Quaternion::identity(), root)
+                                : nullptr;
+    if (auto* loose = n ? n->GetComponent<UndressedClothes>() : nullptr) {
+      loose->SetClothes(name);
+      if (ph::Node* hand = target_Tf.Get()) hitSth()->_HitHand(hand, n, 1);
+      else if (!hitSth()->_HitTou(loose->This_Coll())) loose->HitVessel();
+    } else {
+      ph::Log::Error("No FloorClothes template: the set \"" + name + "\" cannot be laid down");
+    }
+  }
+  target_Tf.Reset();
+  node->SetPosition({0, 15, 0});
+  GameObjectPool::Instances()->MyDestory(node);
+}
+
+// ---- hangers ----
+
+void YijiaClothes::Awake() {
+  setclothes = GetComponent<::SetClothes>();
+  if (!setclothes) setclothes = GetNode()->AddComponent<::SetClothes>();
+  ph::Node* body = FindHelper::FindChild(GetNode(), "CBody");
+  clothes_SR = body ? body->GetComponent<ph::SpriteRenderer>() : nullptr;
+  ::SetClothes* sc = setclothes.Get();
+  sc->forHitColl = GetComponent<ph::ColliderBase>();
+  BindPicture(sc, this, &clothes_SR);
+  MyOnTouchDown.AddListener(this, &YijiaClothes::MouseDown);
+  MyOnTouchUp.AddListener(this, &YijiaClothes::MouseUp);
+}
+
+void YijiaClothes::Start() {
+  if (::SetClothes* sc = setclothes.Get(); sc && !sc->clothesName.empty()) sc->changeClothes.Invoke(sc->clothesName);
+}
+
+void YijiaClothes::MouseDown() {
+  ::SetClothes* sc = setclothes.Get();
+  int finger = FingerID;
+  touchOn = false;
+  // The dragged set takes the finger whole: one finger is counted on one held item only.
+  FingerID = -1;
+  std::string name;
+  if (sc && !sc->clothesName.empty()) {
+    name = sc->clothesName;
+    if (ph::SpriteRenderer* r = clothes_SR.Get(); r && r->sprite) {
+      const std::string& spr = r->sprite->Name();
+      name = spr.substr(0, spr.find('_'));
+    }
+  }
+  ph::TemplatePtr drag = name.empty() ? nullptr : DragTemplate();
+  ph::Node* n = drag ? GameObjectPool::Instances()->CreateObject("DragClothes", drag, GetNode()->Position(),
+                                                                 ph::Quaternion::identity(), placement::ActiveRoot())
+                     : nullptr;
+  auto* dragged = n ? n->GetComponent<DragedClothes>() : nullptr;
+  if (!dragged) {
+    TouchFrame::Instances()->fingerCount -= 1;  // nothing took the finger over
+    return;
+  }
+  dragClothes_Obj = dragged;
+  dragged->_StartDrag(name);
+  dragged->FingerID = finger;
+  dragged->touchOn = true;
+  dragged->startTouchPos = startTouchPos;
+  dragged->touchPos = touchPos;
+  dragged->SetThisSortingOrder(MyConst::DragAddSorting);
+  sc->UndressClothes();
+  onUndressClothes.Invoke();
+}
+
+void YijiaClothes::MouseUp() {
+  if (DragedClothes* d = dragClothes_Obj.Get()) d->_MouseUp();
 }
 
 // ---- wardrobe spots ----
@@ -275,6 +452,17 @@ PH_COMPONENT(UndressedClothes) {
   Base<Goods>();
   Field("clothesName", &UndressedClothes::clothesName);
   Method("SetClothes", &UndressedClothes::SetClothes);
+}
+
+PH_COMPONENT(DragedClothes) {
+  Base<Goods>();
+  Field("clothesName", &DragedClothes::clothesName);
+  Method("_StartDrag", &DragedClothes::_StartDrag);
+}
+
+PH_COMPONENT(YijiaClothes) {
+  Base<TouchItem>();
+  Field("onUndressClothes", &YijiaClothes::onUndressClothes);
 }
 
 PH_COMPONENT(WardrobeClothes) {

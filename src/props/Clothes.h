@@ -49,12 +49,52 @@ class UndressedClothes : public Goods {
   void OnTouchDrag() override;
 
   // A loose set of `name` at `at` under the room shown, dropped again one unit towards the middle of
-  // the screen (the old set coming off a wearer at `at`).
-  static UndressedClothes* ComeOff(const std::string& name, ph::Vector3 at);
+  // the screen (the old set coming off a wearer at `at`). A wearer seated on a chair that pushes out
+  // to its end point keeps its seat: the set does not drop back into that chair.
+  static UndressedClothes* ComeOff(const std::string& name, ph::Vector3 at, ph::Node* wearer = nullptr);
+  // Dresses the wearer with `name` (the old set coming off beside it) and lets a character smile.
+  static void DressWearer(::SetClothes* wearer, const std::string& name);
 
  protected:
   void Start() override;
   void OnDisable() override;
+};
+
+// The picture that follows the finger when a set is taken off a hanger. Let go over a character, it
+// dresses it; anywhere else it becomes a loose set.
+class DragedClothes : public Goods {
+ public:
+  std::string clothesName;
+  ph::Ref<DragMoveCam> dragMoveCam;
+  ph::Ref<ph::ColliderBase> clothesColl;
+  ph::Ref<ph::Node> target_Tf;
+  ph::Ref<::SetClothes> setclothes;
+  ph::Ref<ph::SpriteRenderer> clothes_SR;  // its "CBody" picture
+
+  void _StartDrag(const std::string& name);
+  void _MouseUp();
+  void OnTouchDrag() override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+};
+
+// A hanger: pressed, its set comes off as a DragedClothes that follows the finger. A loose set
+// dropped on an empty hanger hangs there again.
+class YijiaClothes : public TouchItem {
+ public:
+  ph::Ref<DragedClothes> dragClothes_Obj;  // the dragged set it made last
+  ph::Event<> onUndressClothes;
+  ph::Ref<::SetClothes> setclothes;
+  ph::Ref<ph::SpriteRenderer> clothes_SR;  // "CBody"
+
+  void MouseDown();
+  void MouseUp();
+
+ protected:
+  void Awake() override;
+  void Start() override;
 };
 
 // A spot in the wardrobe: pressed, its set comes out as a loose set that follows the finger.
