@@ -1,5 +1,6 @@
 #include "props/LayoutWidgets.h"
 
+#include "ads/AdMobBannerAds.h"
 #include "platform/assets/Registry.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -49,6 +50,14 @@ void NotchScreen_Cam::Start() {
   if (ph::Camera* c = cam.Get()) c->rect = NotchScreen::Instances()->nowCamRect;
   NotchScreen::Instances()->onScreenRotate.AddListener(this, &NotchScreen_Cam::SetCamRect);
   MyEvent::Instances()->BannerHeightInPixel.AddListener(this, &NotchScreen_Cam::SetSizeH);
+  // A banner already up announced its height before this camera listened.
+  if (AdMobBannerAds::HasInstance())
+    if (float h = AdMobBannerAds::Instances()->HeightInPixels(); h > 0) SetSizeH(h);
+}
+
+void NotchScreen_Cam::OnDestroy() {
+  if (NotchScreen::HasInstance()) NotchScreen::Instances()->onScreenRotate.RemoveListener(this, &NotchScreen_Cam::SetCamRect);
+  if (MyEvent::HasInstance()) MyEvent::Instances()->BannerHeightInPixel.RemoveListener(this, &NotchScreen_Cam::SetSizeH);
 }
 
 void NotchScreen_Cam::SetCamRect(ph::Rect r) {

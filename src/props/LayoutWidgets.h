@@ -58,4 +58,5 @@ class NotchScreen_Cam : public ph::Component {
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 };
