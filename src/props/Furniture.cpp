@@ -26,30 +26,6 @@ void StackInDepth(ph::Node* node, float z) {
 
 }  // namespace
 
-namespace pose {
-
-void ResetLimbsRotate(Character* c) {
-  if (!c) return;
-  auto arm = [](CharacterHand* hand, ph::Tween& t) {
-    t.Kill();
-    if (hand && !hand->isHold) t = ph::Tweens::LocalRotate(hand->GetNode(), {0, 0, 0}, 0.5f);
-  };
-  arm(c->lArm_Hand.Get(), c->lArm_Tween);
-  arm(c->rArm_Hand.Get(), c->rArm_Tween);
-  c->LLeg_Tween.Kill();
-  c->RLeg_Tween.Kill();
-  if (ph::Node* l = c->LLeg_Tf.Get()) c->LLeg_Tween = ph::Tweens::LocalRotate(l, {0, 0, 0}, 0.5f);
-  if (ph::Node* r = c->RLeg_Tf.Get()) c->RLeg_Tween = ph::Tweens::LocalRotate(r, {0, 0, 0}, 0.5f);
-}
-
-void SetBodyVesselCanUse(Character* c, bool canUse) {
-  if (!c) return;
-  for (MyTitle* slot : c->GetNode()->GetComponentsInChildren<MyTitle>(true))
-    for (ph::ColliderBase* coll : slot->GetNode()->GetComponents<ph::ColliderBase>()) coll->SetEnabled(canUse);
-}
-
-}  // namespace pose
-
 // ---- chair ----
 
 Chair::Chair() {
@@ -71,7 +47,7 @@ void Chair::CharacterSitDown(ph::Node* item, bool isSitDown) {
   Character* c = item ? item->GetComponent<Character>() : nullptr;
   if (!c) return;
   if (!isSitDown) {
-    pose::ResetLimbsRotate(c);
+    c->ResetLimbsRotate();
     return;
   }
   c->LLeg_Tween.Kill();
@@ -116,7 +92,7 @@ void Bed_Bed::LieDown(ph::Node* item) {
   c->rotateTween = ph::Tweens::LocalRotate(item, lying, 0.3f);
   Show(z_Particle.Get(), true);
   c->ChangeFace(CharacterFace::shuijiao);
-  pose::SetBodyVesselCanUse(c, false);
+  c->SetBodyVesselCanUse(false);
 }
 
 void Bed_Bed::GetUp(ph::Node* item) {
@@ -126,7 +102,7 @@ void Bed_Bed::GetUp(ph::Node* item) {
   c->rotateTween = ph::Tweens::LocalRotate(item, {0, 0, 0}, 0.2f);
   Show(z_Particle.Get(), false);
   c->ChangeFace(CharacterFace::moren);
-  pose::SetBodyVesselCanUse(c, true);
+  c->SetBodyVesselCanUse(true);
 }
 
 void Bed_Bed::Tap() {

@@ -11,14 +11,6 @@
 
 class Character;
 
-// What seats and beds do to a character's limbs and body slots.
-namespace pose {
-// Straightens the legs, and the arms that hold nothing, over 0.5 s.
-void ResetLimbsRotate(Character* c);
-// Enables or disables the colliders of every slot on the character (hands, head, mouth).
-void SetBodyVesselCanUse(Character* c, bool canUse);
-}  // namespace pose
-
 class Chair : public Vessel {
  public:
   Chair();

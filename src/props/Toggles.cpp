@@ -6,6 +6,7 @@
 #include "placement/TouchItem.h"
 #include "platform/assets/Registry.h"
 #include "platform/render/SpriteRenderer.h"
+#include "props/DayNight.h"
 #include "placement/TouchUtil.h"
 #include "shell/FindHelper.h"
 #include "shell/MyEvent.h"
@@ -37,6 +38,9 @@ ph::Event<int>& RoomDarkness::onChanged() {
 
 void RoomDarkness::ChangeLight(bool addDark, int multiple) {
   steps = std::max(0, steps + (addDark ? multiple : -multiple));
+  // The dark overlay is what the player sees (made here when the scene has none yet); it keeps each
+  // room's lamp darkness under the night's.
+  if (MyGlobalLight* light = MyGlobalLight::Instances()) light->ChangeLight(addDark, static_cast<float>(multiple));
   onChanged().Invoke(steps);
 }
 

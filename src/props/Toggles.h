@@ -15,7 +15,8 @@
 #include "shell/Enums.h"
 #include "shell/SoundType.h"
 
-// How dark the rooms are: one step per lamp that is off. The day/night lighting listens to onChanged.
+// How dark the rooms are: one step per lamp that is off, passed on to the dark overlay (MyGlobalLight)
+// when the scene has one.
 struct RoomDarkness {
   static int steps;  // never below zero
   static ph::Event<int>& onChanged();

@@ -1,10 +1,14 @@
 #include "props/Toys.h"
 
+#include <algorithm>
+
 #include "placement/HitSth.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchUtil.h"
+#include "props/Gadgets.h"
 #include "platform/assets/Registry.h"
 #include "rooms/GameObjectPool.h"
+#include "shell/DontDestory.h"
 #include "shell/MyConst.h"
 #include "shell/MyGlobal.h"
 
@@ -76,6 +80,28 @@ void Toys::RebuildAndInVessel() {
   Goods::RebuildAndInVessel();
 }
 
+namespace {
+
+// Food finds mouths among the registered slots, which only characters fill: a creature's mouth
+// registers its own slot while it is enabled, or nothing could ever feed it.
+void RegisterMouth(ph::Component* self, bool on) {
+  MyTitle* slot = self->GetComponent<MyTitle>();
+  if (!slot) return;
+  auto& list = DontDestory::AllTitleColl[slot->Mytitle];
+  for (ph::ColliderBase* c : self->GetNode()->GetComponents<ph::ColliderBase>()) {
+    ph::Ref<ph::ColliderBase> ref(c);
+    if (!on) std::erase(list, ref);
+    else if (std::find(list.begin(), list.end(), ref) == list.end()) list.push_back(ref);
+  }
+}
+
+}  // namespace
+
+void DragonMouth::OnEnable() { RegisterMouth(this, true); }
+void DragonMouth::OnDisable() { RegisterMouth(this, false); }
+void DragonMouthDB::OnEnable() { RegisterMouth(this, true); }
+void DragonMouthDB::OnDisable() { RegisterMouth(this, false); }
+
 void DragonMouth::Start() {
   if (MyTitle* slot = GetComponent<MyTitle>()) slot->onEatFood.AddListener(this, &DragonMouth::Eat);
 }
@@ -90,6 +116,22 @@ void DragonMouth::Eat() {
                                             MyGlobal::Instances()->ActiveScene_Tf());
 }
 
+void DragonMouthDB::Start() {
+  if (!playAnimRandom) playAnimRandom = GetComponent<PlayAnimRandom>();
+  if (MyTitle* slot = GetComponent<MyTitle>()) slot->onEatFood.AddListener(this, &DragonMouthDB::Eat);
+}
+
+void DragonMouthDB::Eat() {
+  if (PlayAnimRandom* anim = playAnimRandom.Get()) anim->PlayDBAmin(eatAnimName);
+  if (delayTime > 0) StartRoutine(Crunch(delayTime));
+  else placement::PlayOnce(SoundType::CEEat);
+}
+
+ph::Routine DragonMouthDB::Crunch(float seconds) {
+  co_await ph::WaitForSeconds(seconds);
+  placement::PlayOnce(SoundType::CEEat);
+}
+
 PH_COMPONENT(Toys) {
   Base<Goods>();
   Field("DragRotateZ", &Toys::DragRotateZ);
@@ -98,3 +140,8 @@ PH_COMPONENT(Toys) {
   Method("RebuildAndInVessel", &Toys::RebuildAndInVessel);
 }
 PH_COMPONENT(DragonMouth) {}
+PH_COMPONENT(DragonMouthDB) {
+  Field("playAnimRandom", &DragonMouthDB::playAnimRandom);
+  Field("eatAnimName", &DragonMouthDB::eatAnimName);
+  Field("delayTime", &DragonMouthDB::delayTime);
+}

@@ -5,6 +5,9 @@
 #include "placement/Goods.h"
 #include "placement/MoveCam.h"
 #include "platform/assets/Content.h"
+#include "platform/core/Routine.h"
+
+class PlayAnimRandom;
 
 class Toys : public Goods {
  public:
@@ -29,7 +32,27 @@ class Toys : public Goods {
 class DragonMouth : public ph::Component {
  protected:
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Eat();
+};
+
+// A creature's mouth on an armature: what it eats plays its eat animation, and the crunch comes
+// delayTime later, when the jaws have closed.
+class DragonMouthDB : public ph::Component {
+ public:
+  ph::Ref<PlayAnimRandom> playAnimRandom;  // the creature's animations; the node's own when unset
+  std::string eatAnimName;
+  float delayTime = 0;
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Eat();
+  ph::Routine Crunch(float seconds);
 };

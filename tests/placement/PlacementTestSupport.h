@@ -134,8 +134,9 @@ class Room : public ::testing::Test {
 
     room = ph::Node::Create("Apartment");
     if (kitchen) {
-      ph::Node::Create("Left", room.Get())->SetPosition({-19.2f, 0, 0});
-      ph::Node::Create("Right", room.Get())->SetPosition({19.2f, -4.4f, 0});
+      // The apartment's limits in Main: the bedroom, living room and bathroom left of the hall.
+      ph::Node::Create("Left", room.Get())->SetPosition({-94.2f, 0, 0});
+      ph::Node::Create("Right", room.Get())->SetPosition({30.6f, -4.4f, 0});
       for (auto& part : ph::Resources::LoadAll<ph::Template>("Rooms/Apartment")) {
         ph::Node* copy = ph::Instantiate(part, room.Get());
         EXPECT_TRUE(copy) << part->ResourcePath();

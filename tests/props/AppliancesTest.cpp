@@ -1,5 +1,7 @@
 // Liquids and cooking appliances: drinking, filling and pouring, the stove's steam, the tap and its
 // puddle, and the mop.
+#include <cmath>
+
 #include "HomeTestSupport.h"
 #include "platform/anim/ParticleSystem.h"
 #include "props/Appliances.h"
@@ -309,6 +311,93 @@ TEST_F(Appliances, SlotEffectsStayWhileTheSlotHoldsSomething) {
     ph::Destroy(slot->GetNode());
     world->Step();
   }
+}
+
+TEST_F(Appliances, AGoodsCanPoursOnSlotsOfItsKindsOnItsOwnTickAndKeepsItsOwnColliderOn) {
+  ph::Node* can = ph::Node::Create("Shaker", room.Get());
+  can->SetActive(false);
+  can->SetPosition({4, 1, 0});
+  auto* own = can->AddComponent<ph::BoxCollider>();
+  own->size = {1, 3, 20};
+  can->AddComponent<TouchItem>();
+  ph::Node* tilt = ph::Node::Create("Body", can);
+  auto* pour = can->AddComponent<Topple_Goods>();
+  pour->rotate_Tf = tilt;
+  pour->DragRotate_Z = -50;
+  pour->detectionTimer = 0.25f;
+  pour->hitEnum = {_MyTitleEnum::characters_Tou};
+  can->SetActive(true);
+  Character* kid = Kid("Kid", {4, -1.7f, 0});  // the head under the spout; hands and mouth as well
+  std::vector<ph::ColliderBase*> hits;
+  pour->onHitIn.AddListener([&](ph::ColliderBase* c) { hits.push_back(c); }, pour);
+  world->Step();
+  EXPECT_EQ(pour->toHit_Coll.Get(), own);
+  EXPECT_TRUE(own->Enabled());
+
+  ph::Vector2 press = ScreenOf({4, 2, 0});
+  FingerScreen(0, ph::TouchPhase::Began, press);
+  world->StepSeconds(0.8);  // checks at 0, 0.25, 0.5 and 0.75 s
+  EXPECT_TRUE(Playing().empty()) << "a goods can pours in silence";
+  EXPECT_NEAR(ph::Mathf::DeltaAngle(0, tilt->LocalEulerAngles().z), -50, 1e-3);
+  ASSERT_EQ(hits.size(), 3u);
+  for (ph::ColliderBase* c : hits) EXPECT_EQ(c->GetNode(), kid->GetNode()->Find("Head")) << "only the kinds asked for";
+  FingerScreen(0, ph::TouchPhase::Ended, press);
+  world->StepSeconds(0.6);
+  EXPECT_EQ(hits.size(), 3u);
+  EXPECT_TRUE(own->Enabled()) << "its own collider still takes the next touch";
+  EXPECT_NEAR(ph::Mathf::DeltaAngle(0, tilt->LocalEulerAngles().z), 0, 1e-3);
+}
+
+// What a slot does to the pose and the steam of what it receives.
+TEST_F(Appliances, SlotsTurnWhatTheyReceiveAndTheOvenSteamsOnlyFood) {
+  // Turning to the first child's local pose, and stopping where it is when taken out mid-turn.
+  Vessel* rack = Container("Rack", {-4, 0, 0}, {2, 1}, _MyTitleEnum::shelf, {{0, 0.2f, 0}});
+  rack->GetNode()->GetChild(0)->SetLocalRotation(ph::Quaternion::Euler(0, 0, 20));
+  rack->GetNode()->AddComponent<RotateInVessel>();
+  TestProp* book = Prop("Book", {-8, 0, 0});
+  TestProp* box = Prop("Box", {-9, 0, 0});
+  // The marshmallow slot turns to its first child's world pose, the short way round.
+  ph::Node* fire = ph::Node::Create("Fire", room.Get());
+  fire->SetRotation(ph::Quaternion::Euler(0, 0, 10));
+  ph::Node* stick = ph::Node::Create("Stick", fire);
+  stick->AddComponent<ph::BoxCollider2D>()->size = {1, 1};
+  ph::Node::Create("Pose", stick)->SetRotation(ph::Quaternion::Euler(0, 0, 30));
+  auto* roast = stick->AddComponent<Marshmallow_Vessel>();
+  roast->Mytitle = _MyTitleEnum::marshmallow;
+  TestProp* mallow = Prop("Mallow", {-7, 0, 0});
+  mallow->GetNode()->SetRotation(ph::Quaternion::Euler(0, 0, -20));
+  // The oven.
+  Vessel* oven = Container("Oven", {6, 0, 0}, {2, 1}, _MyTitleEnum::rock, {{0, 0.2f, 0}});
+  oven->GetNode()->AddComponent<Ins_Oven>();
+  Food* bread = MakeFood("Bread", FoodEnum::bread, {8, 0, 0});
+  TestProp* pan = Prop("Pan", {9, 0, 0});
+  world->Step();
+
+  rack->InVessel(book->GetNode());
+  world->StepSeconds(0.35);
+  EXPECT_NEAR(ph::Mathf::DeltaAngle(0, book->GetNode()->LocalEulerAngles().z), 20, 1e-3);
+  rack->InVessel(box->GetNode());
+  world->StepSeconds(0.1);
+  rack->TakeOut(box->GetNode());
+  float stopped = box->GetNode()->LocalEulerAngles().z;
+  world->StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(box->GetNode()->LocalEulerAngles().z, stopped) << "taken out, the turn stops";
+  EXPECT_GT(ph::Mathf::DeltaAngle(0, stopped), 0.5f);
+
+  roast->InVessel(mallow->GetNode());
+  world->StepSeconds(0.1);
+  float half = ph::Mathf::DeltaAngle(0, mallow->GetNode()->LocalEulerAngles().z);
+  EXPECT_LT(std::fabs(half), 30) << "the short way from -30 to 30, not round the back: " << half;
+  world->StepSeconds(0.15);
+  EXPECT_NEAR(ph::Mathf::DeltaAngle(0, mallow->GetNode()->LocalEulerAngles().z), 30, 1e-3);
+
+  oven->InVessel(bread->GetNode());
+  oven->InVessel(pan->GetNode());
+  EXPECT_EQ(Steams(bread->GetNode()), 1);
+  EXPECT_EQ(Steams(pan->GetNode()), 0) << "only food steams";
+  oven->TakeOut(bread->GetNode());
+  oven->InVessel(bread->GetNode());
+  EXPECT_EQ(Steams(bread->GetNode()), 1) << "in again: still one steam";
 }
 
 }  // namespace

@@ -27,7 +27,11 @@ class Kitchen : public Room {
 TEST_F(Kitchen, IsFurnishedAsTheRoomsContentSays) {
   ASSERT_TRUE(Find("Kitchen"));
   MyGroundLine::Instances()->PointFromGround({0, 0, 0});  // the line follows the room the hub shows
-  EXPECT_EQ(MyGroundLine::Instances()->groundPoint.size(), 8u);
+  // The floor line runs under the whole apartment, past both limits.
+  const auto& line = MyGroundLine::Instances()->groundPoint;
+  ASSERT_GE(line.size(), 2u);
+  EXPECT_LE(line.front()->Position().x, hub->leftRange->Position().x);
+  EXPECT_GE(line.back()->Position().x, hub->rightDownRange->Position().x);
   EXPECT_EQ(Find("TomatoBowl")->GetComponent<Vessel>()->itemCount, 1);
   EXPECT_EQ(Find("EggCup")->GetComponent<Vessel>()->itemCount, 1);
   EXPECT_EQ(Find("BreadBasket")->GetComponent<Vessel>()->itemCount, 1);

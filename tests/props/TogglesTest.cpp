@@ -1,8 +1,11 @@
 // Furniture toggles: drawers, shelves and cupboards, lamps, the curtain and the sliding door, the
 // things hidden in the apartment, toys and the mouths that eat.
 #include "HomeTestSupport.h"
+#include "props/DayNight.h"
+#include "props/Gadgets.h"
 #include "props/Toggles.h"
 #include "props/Toys.h"
+#include "shell/DontDestory.h"
 #include "shell/MyEvent.h"
 
 namespace placetest {
@@ -90,6 +93,7 @@ TEST_F(Toggles, AClosedCupboardKeepsItsInsideOutOfReach) {
 
 TEST_F(Toggles, EachLampOffIsOneStepOfDarknessNeverBelowZero) {
   RoomDarkness::steps = 0;
+  MyGlobalLight* overlay = MyGlobalLight::Instances();  // the dark overlay the player sees
   std::vector<ph::Node*> lights;
   for (int i = 0; i < 3; ++i) {
     MyCollButton* b = Button("Lamp" + std::to_string(i), {-4.0f + 4.0f * static_cast<float>(i), 0, 0});
@@ -100,10 +104,13 @@ TEST_F(Toggles, EachLampOffIsOneStepOfDarknessNeverBelowZero) {
   EXPECT_EQ(RoomDarkness::steps, 0) << "three lamps on at start brighten nothing below zero";
   for (int i = 0; i < 3; ++i) Tap({-4.0f + 4.0f * static_cast<float>(i), 0, 0});
   EXPECT_EQ(RoomDarkness::steps, 3);
+  EXPECT_NEAR(overlay->endFade, 3 * overlay->stepA, 1e-5f);
   EXPECT_TRUE(IsPlaying("clickLight"));
   for (ph::Node* l : lights) EXPECT_FALSE(l->ActiveSelf());
   Tap({-4, 0, 0});
   EXPECT_EQ(RoomDarkness::steps, 2);
+  world->StepSeconds(0.3);
+  EXPECT_NEAR(overlay->Alpha(), 2 * overlay->stepA, 1e-4f);
   EXPECT_TRUE(lights[0]->ActiveSelf());
   RoomDarkness::ChangeLight(false, 5);
   EXPECT_EQ(RoomDarkness::steps, 0);
@@ -216,14 +223,50 @@ TEST_F(Toggles, AToyTiltsWhileHeldAndAMouthThatEatsPuffs) {
   Finger(0, ph::TouchPhase::Ended, {-3, 0, 0});
   EXPECT_EQ(FingerCount(), 0);
 
+  // A creature's mouth is no character's, yet food carried to it is eaten.
   ph::Node* dragon = ph::Node::Create("Dragon", room.Get());
+  dragon->SetActive(false);
   dragon->SetPosition({4, 1, 0});
+  dragon->AddComponent<ph::BoxCollider>()->size = {1, 1, 20};
+  dragon->AddComponent<MyTitle>()->Mytitle = _MyTitleEnum::character_Mouth;
+  dragon->AddComponent<DragonMouth>();
+  dragon->SetActive(true);
+  Food* bun = MakeFood("Bun", FoodEnum::bread, {0, 1, 0});
+  world->Step();
+  Drag({0, 1, 0}, {4, 1, 0});
+  EXPECT_TRUE(IsPlaying("CEEat"));
+  EXPECT_FALSE(bun->This_Coll()->Enabled()) << "on its way down";
+  dragon->SetActive(false);
+  EXPECT_EQ(DontDestory::AllTitleColl[_MyTitleEnum::character_Mouth].size(), 0u) << "a hidden mouth eats nothing";
+}
+
+TEST_F(Toggles, AnAnimatedMouthPlaysItsEatAndCrunchesWhenTheJawsClose) {
+  std::string error;
+  auto data = ph::ArmatureData::Parse(R"({"bones": [{"name": "jaw"}], "animations": [
+      {"name": "idle", "duration": 1, "playTimes": 0}, {"name": "eat", "duration": 0.6}]})", "dragon", error);
+  ASSERT_TRUE(data) << error;
+  ph::Node* dragon = ph::Node::Create("Dragon", room.Get());
+  dragon->SetActive(false);
   dragon->AddComponent<ph::BoxCollider2D>()->size = {1, 1};
   MyTitle* mouth = dragon->AddComponent<Vessel>();
-  dragon->AddComponent<DragonMouth>();
+  auto* arm = ph::Node::Create("Anim", dragon)->AddComponent<ph::Armature>();
+  arm->SetData(data);
+  auto* anim = dragon->AddComponent<PlayAnimRandom>();
+  anim->startAnimName = "idle";
+  anim->animNames = {"eat"};
+  auto* eater = dragon->AddComponent<DragonMouthDB>();
+  eater->eatAnimName = "eat";
+  eater->delayTime = 0.3f;
+  dragon->SetActive(true);
   world->Step();
   mouth->onEatFood.Invoke();
+  world->StepSeconds(0.2);
+  EXPECT_EQ(arm->LastAnimationName(), "eat");
+  EXPECT_FALSE(IsPlaying("CEEat")) << "the crunch waits for the jaws";
+  world->StepSeconds(0.2);
   EXPECT_TRUE(IsPlaying("CEEat"));
+  world->StepSeconds(0.6);
+  EXPECT_EQ(arm->LastAnimationName(), "idle") << "back to its idle loop after the bite";
 }
 
 }  // namespace
