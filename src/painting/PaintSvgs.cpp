@@ -17,8 +17,10 @@ void PlayOnce(SoundType type) { AudioManager::Instances()->PlaySound(type, true,
 
 NumPaintGlobal* GameOf(const ph::Component* c) { return c->GetNode()->GetComponentInParent<NumPaintGlobal>(true); }
 
-// Layers sit a little in front of the picture's own catch box, so a tap on a region finds the region.
+// Layers sit a little in front of the picture's own catch box, so a tap on a region finds the region,
+// and each a hair in front of the one before, so a tap finds the region drawn on top.
 constexpr float kLayerZ = -0.05f;
+constexpr float kLayerStep = -0.0005f;
 }  // namespace
 
 // ---- PaintSvgs
@@ -94,7 +96,7 @@ bool PaintSvgs::Build(std::string& error) {
   ph::Node* self = GetNode();
   auto makeLayer = [&](const paint::ItemInfo& item, const std::shared_ptr<ph::VectorAsset>& a, int order) {
     ph::Node* n = ph::Node::Create(item.Name(), self);
-    n->SetLocalPosition({item.x / 100.0f, item.y / 100.0f, kLayerZ});
+    n->SetLocalPosition({item.x / 100.0f, item.y / 100.0f, kLayerZ + kLayerStep * static_cast<float>(order)});
     auto* r = n->AddComponent<ph::VectorRenderer>();
     r->asset = a;
     r->sortingOrder = order;

@@ -11,7 +11,11 @@ and whose root carries data-colours="RRGGBB RRGGBB ..." (colour 1, 2, ...).
 Writes <out>/<family>/<name>/infos.json and one SVG per layer, and puts the picture's line in the
 colour table (replacing a line of exactly that name). The family is the name without trailing digits.
 
+With --art FOLDER it also draws the suite for the room: FOLDER/NAME.svg in the picture's colours and
+FOLDER/NAME_shadow.svg, its silhouette, both standing on their bottom edge.
+
   tools/paint/make_picture.py source.svg NAME [--out assets/Resources/Paint] [--table .../colors.txt]
+                              [--art assets/Resources/Art/Suites]
 """
 import argparse
 import copy
@@ -110,6 +114,36 @@ def bbox(e):
     return min(xs), min(ys), max(xs), max(ys)
 
 
+# Hand-drawn digits as strokes in a 10 x 16 box, so labels need no font.
+DIGITS = {
+    "0": "M5 1 C0 1 0 15 5 15 C10 15 10 1 5 1 Z",
+    "1": "M2 4 L6 1 L6 15 M2 15 L10 15",
+    "2": "M1 4 C2 0 9 0 9 5 C9 9 1 12 1 15 L10 15",
+    "3": "M1 2 C4 0 9 1 9 4 C9 7 5 8 4 8 C6 8 10 9 10 12 C10 16 3 16 1 14",
+    "4": "M7 15 L7 1 L1 11 L10 11",
+    "5": "M9 1 L2 1 L1 7 C4 5 10 6 10 10 C10 15 3 16 1 13",
+    "6": "M8 1 C2 2 1 8 1 11 C1 16 10 16 10 11 C10 7 3 7 1 11",
+    "7": "M1 1 L10 1 L4 15",
+    "8": "M5 8 C0 7 1 1 5 1 C9 1 10 7 5 8 C0 9 0 15 5 15 C10 15 10 9 5 8 Z",
+    "9": "M10 5 C10 0 1 0 1 5 C1 9 9 9 10 5 C10 10 8 14 3 15",
+}
+
+
+def label_shapes(n, cx, cy, size):
+    """The number n drawn as strokes, centred on (cx, cy), `size` pixels tall."""
+    text = str(n)
+    k = size / 16.0
+    width = 10 * k * len(text) + 3 * k * (len(text) - 1)
+    out = []
+    for i, ch in enumerate(text):
+        x0 = cx - width / 2 + i * 13 * k
+        y0 = cy - size / 2
+        out.append(ET.Element(f"{{{SVG_NS}}}path", {
+            "d": DIGITS[ch], "transform": f"translate({x0:g} {y0:g}) scale({k:g})", "fill": "none",
+            "stroke": LABEL_COLOUR, "stroke-width": f"{2.2:g}", "stroke-linecap": "round", "stroke-linejoin": "round"}))
+    return out, width
+
+
 def clean(e, **attrs):
     c = copy.deepcopy(e)
     for k in list(c.attrib):
@@ -135,6 +169,7 @@ def main():
     ap.add_argument("name")
     ap.add_argument("--out", default="assets/Resources/Paint")
     ap.add_argument("--table", default=None, help="colour table (default: <out>/colors.txt)")
+    ap.add_argument("--art", default=None, help="folder for the suite's sprite and silhouette")
     a = ap.parse_args()
     if not re.fullmatch(r"[A-Za-z_]+[0-9]+", a.name):
         sys.exit(f"{a.name}: a picture name is letters and then its number")
@@ -160,6 +195,7 @@ def main():
             f.write(text)
 
     items, labels, lines = [], [], []
+    painted, shadow = [], []  # the finished suite and its silhouette
     per_colour = {}
     deco = 0
     for e in root.iter():
@@ -181,17 +217,19 @@ def main():
                     lx, ly = (float(v) for v in e.get("data-label").split())
                 else:
                     lx, ly = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
-                size = max(14.0, min(30.0, (box[2] - box[0]) * 0.4, (box[3] - box[1]) * 0.5))
-                t = ET.Element(f"{{{SVG_NS}}}text", {
-                    "x": f"{lx:g}", "y": f"{ly + size * 0.36:g}", "font-family": "DejaVu Sans", "font-size": f"{size:g}",
-                    "font-weight": "bold", "fill": LABEL_COLOUR, "text-anchor": "middle"})
-                t.text = str(n)
-                ltext, (lcx, lcy) = layer_svg((lx - size, ly - size * 0.7, lx + size, ly + size * 0.7), [t])
+                size = max(16.0, min(34.0, (box[2] - box[0]) * 0.5, (box[3] - box[1]) * 0.55))
+                shapes, width = label_shapes(n, lx, ly, size)
+                ltext, (lcx, lcy) = layer_svg((lx - width / 2, ly - size / 2, lx + width / 2, ly + size / 2), shapes)
                 lname = f"col{n}_l{k}_1"
                 put(lname, ltext)
                 labels.append({"x": round(lcx, 2), "y": round(H - lcy, 2), "n": lname + ".svg"})
                 lines.append(clean(e, fill="none", stroke=LINE_COLOUR, stroke_width="5", stroke_linejoin="round"))
+                painted.append(clean(e, fill="#" + colours[n - 1].upper(), stroke=LINE_COLOUR, stroke_width="5",
+                                     stroke_linejoin="round"))
+                shadow.append(clean(e, fill="#8C7FA8", stroke="#FFFFFF", stroke_width="6", stroke_linejoin="round",
+                                    stroke_dasharray="14 10"))
             elif "data-deco" in e.attrib:
+                painted.append(clean(e))
                 deco += 1
                 text, (cx, cy) = layer_svg(bbox(e), [clean(e)])
                 name = f"dec0_d{deco}_2"
@@ -199,6 +237,7 @@ def main():
                 items.append({"x": round(cx, 2), "y": round(H - cy, 2), "n": name + ".svg"})
             elif "data-line" in e.attrib:
                 lines.append(clean(e))
+                painted.append(clean(e))
         except ValueError as err:
             sys.exit(f"{a.source}: {err}")
     if not per_colour:
@@ -212,6 +251,17 @@ def main():
     with open(os.path.join(folder, "infos.json"), "w") as f:
         json.dump(infos, f, indent=1)
         f.write("\n")
+
+    if a.art:
+        os.makedirs(a.art, exist_ok=True)
+        for suffix, shapes, extra in (("", painted, {}), ("_shadow", shadow, {"opacity": "0.55"})):
+            doc = ET.Element(f"{{{SVG_NS}}}svg", {"width": f"{W:g}", "height": f"{H:g}", "viewBox": f"0 0 {W:g} {H:g}",
+                                                 "data-pivot": "0.5 0"})
+            g = ET.SubElement(doc, f"{{{SVG_NS}}}g", extra)
+            for el in shapes:
+                g.append(copy.deepcopy(el))
+            with open(os.path.join(a.art, a.name + suffix + ".svg"), "w") as f:
+                f.write(ET.tostring(doc, encoding="unicode") + "\n")
 
     table = a.table or os.path.join(a.out, "colors.txt")
     rows = open(table).read().splitlines() if os.path.exists(table) else []
