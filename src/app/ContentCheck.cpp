@@ -12,6 +12,9 @@
 #include <sstream>
 
 #include "app/ContentFormat.h"
+#include "painting/NumberPaint.h"
+#include "painting/PictureCheck.h"
+#include "props/SuiteShadow.h"
 #include "platform/anim/ArmatureData.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/ContentFile.h"
@@ -113,6 +116,7 @@ class Checker {
     for (auto& [path, tpl] : effects_)
       LintEffect(tpl->Root(), "Resources/" + path + ".template.json", pooledEffects_.count(path) > 0);
     if (options_.paths.empty()) {
+      for (auto& [path, problem] : paint::CheckPictures()) Add("Resources/" + path + ".json", "", problem);
       CheckSoundCatalogue();
       if (!options_.codeFolder.empty()) CheckUnused(files);
     }
@@ -146,6 +150,11 @@ class Checker {
     std::string label = Label(f);
     Node* root = t->Root();
     LintTree(root, root->Parent(), label);
+    for (SuiteShadow* suite : root->GetComponentsInChildren<SuiteShadow>(true)) {
+      std::string why;
+      if (!NumberPaint::CanPaint(suite->GetNode()->Name(), why))
+        Add(label, PathIn(suite->GetNode(), root->Parent()), "a suite silhouette whose picture can't be painted: " + why);
+    }
     std::string path = ResourcePathOf(f);
     if (path.rfind("Effect/", 0) == 0) effects_.emplace(path, t);
   }

@@ -7,6 +7,7 @@
 #include "ads/AdMobBannerAds.h"
 #include "ads/AdMobInterstitialAds.h"
 #include "app/StateDumpGadgets.h"
+#include "app/StateDumpPaint.h"
 #include "placement/Goods.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
@@ -292,6 +293,7 @@ const Section kSections[] = {
     {"ads", Ads},
     {"dayNight", DayNightState},
     {"gadgets", GadgetStates, true},
+    {"paint", PaintState},
 };
 
 bool IsCollection(const std::string& section) {

@@ -1,6 +1,6 @@
 // A furniture silhouette. Tapped, it opens the number-painting game for its suite; the real furniture
 // shows instead once the suite is in the shown room's painted list (unlockSuites of the saved record).
-// The praise and the reveal after painting come with the painting game.
+// Shown again right after its picture was finished, it praises and reveals the suite.
 #pragma once
 
 #include <functional>
@@ -14,10 +14,13 @@ class SuiteShadow : public ph::Component {
   std::string suiteName;          // the node's name
   ph::Ref<ph::Node> unlockSuite;  // the real furniture; by default the node's parent
 
-  // Set by the painting game: paint `suite` for `room` (called as the switch to its scene starts).
+  // Tests replace the painting game with this (called as the switch to its scene starts).
   static inline std::function<void(const std::string& suite, SceneNameType room)> startPaint;
 
+  // Starts the switch to the painting room and the game for this suite; a picture that can't be
+  // painted is a log line and the player stays.
   void LoadPaintScene();
+  void FinishedThisSuite();
   // Whether the shown room's painted list holds this suite.
   bool Unlocked() const;
 
@@ -28,4 +31,5 @@ class SuiteShadow : public ph::Component {
  private:
   void OnTap();
   void ShowState();
+  void Praise();
 };

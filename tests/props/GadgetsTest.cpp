@@ -8,6 +8,7 @@
 #include "platform/tween/TweenAnimation.h"
 #include "props/Gadgets.h"
 #include "props/SuiteShadow.h"
+#include "painting/NumberPaint.h"
 #include "shell/MyEvent.h"
 
 namespace placetest {
@@ -538,6 +539,35 @@ TEST_F(Gadgets, SuiteShadowShowsTheFurnitureOncePaintedAndCountsPaintingVisits) 
   EXPECT_FALSE(shadowPicture->Enabled());
   EXPECT_FALSE(shadow->GetComponent<ph::BoxCollider>()->Enabled());
   SuiteShadow::startPaint = nullptr;
+}
+
+TEST_F(Gadgets, AJustPaintedSuiteIsRevealedOnceWithThePraise) {
+  ph::Node* bed = ph::Node::Create("Bed", room.Get());
+  bed->AddComponent<ph::SpriteRenderer>();
+  bed->SetActive(false);
+  ph::Node* shadow = ph::Node::Create("pri3", room.Get());
+  shadow->SetActive(false);
+  shadow->SetPosition({30, 0, 0});  // beyond the room's right end: the camera stops at the limit
+  auto* shadowPicture = shadow->AddComponent<ph::SpriteRenderer>();
+  shadow->AddComponent<ph::BoxCollider>()->size = {2, 1, 20};
+  shadow->AddComponent<SuiteShadow>()->unlockSuite = bed;
+  SaveReadInfo::Instances()->DataInfo().unlockSuites[SceneNameType::Apartment] = {"pri1", "pri2", "pri3"};
+  NumberPaint::Instances()->paintFinishedSuite = "pri3";
+  shadow->SetActive(true);
+  EXPECT_EQ(NumberPaint::Instances()->paintFinishedSuite, "");
+  EXPECT_TRUE(bed->ActiveSelf());
+  EXPECT_FLOAT_EQ(bed->LocalScale().x, 0);
+  EXPECT_FALSE(shadowPicture->Enabled());
+  EXPECT_NEAR(ph::Camera::Main()->GetNode()->Position().x, 20 - DontDestory::Instances()->HalfScreenWidth_World(), 0.01f);
+  // the third suite of the room: the voice first (no clip here, so the praise at once)
+  world->StepFrames(60 * 2);
+  EXPECT_FALSE(shadow->ActiveSelf());
+  EXPECT_FLOAT_EQ(bed->LocalScale().x, 1);
+  // shown again later: stays revealed, nothing replayed
+  room->SetActive(false);
+  room->SetActive(true);
+  EXPECT_TRUE(bed->ActiveSelf());
+  EXPECT_FLOAT_EQ(bed->LocalScale().x, 1);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// State dump section of number painting.
+//
+//   "paint": {"game": {"picture": "pri1", "room": "Princess_Room", "state": "Painting", "selectColorNum": 2,
+//                      "painted": 3, "regions": 8, "scale": 1.0, "palette": [2, 3, 4]}   null when no game runs
+//             "progress": {"pri1": 3},                 regions painted per picture, from the record
+//             "unlocked": {"Princess_Room": ["pri1"]},
+//             "finishedSuite": "",                     the picture a silhouette is still to reveal
+//             "suites": {"pri1": {"unlocked": true, "furniture": true, "shadow": false}}}  what the rooms show
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace ph {
+class World;
+}
+
+namespace ph::app {
+nlohmann::json PaintState(const World& world);
+}  // namespace ph::app
