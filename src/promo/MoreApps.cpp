@@ -379,6 +379,11 @@ void WexaCp2025::Build() {
     items.push_back(std::move(item));
   }
   if (ph::ScrollRect* s = sr.Get()) s->onValueChanged.AddListener([this](ph::Vector2) { Reveal(); }, this);
+  StartRoutine(RevealAfterLayout());
+}
+
+ph::Routine WexaCp2025::RevealAfterLayout() {
+  co_await ph::NextFrame();  // the new items have their places once the layout has run
   Reveal();
 }
 

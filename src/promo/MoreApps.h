@@ -121,6 +121,7 @@ class WexaCp2025 : public ph::Component {
  private:
   void Build();
   void Reveal();
+  ph::Routine RevealAfterLayout();
   bool built_ = false;
 };
 

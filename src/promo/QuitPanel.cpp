@@ -152,7 +152,19 @@ void QuitPanel::OnDestroy() {
 // ---- the watcher
 
 void QuitTime::Start() {
-  if (ph::World* w = ph::World::Current(); w && !GetNode()->Parent()) w->KeepAcrossLoads(GetNode());
+  ph::World* w = ph::World::Current();
+  if (!w) return;
+  // One watcher per run: a scene loaded again brings its own copy, which steps aside.
+  bool another = false;
+  w->ForEachNode([&](ph::Node* n) {
+    if (n != GetNode() && n->GetComponent<QuitTime>()) another = true;
+    return !another;
+  }, false);
+  if (another) {
+    ph::Destroy(GetNode());
+    return;
+  }
+  if (!GetNode()->Parent()) w->KeepAcrossLoads(GetNode());
 }
 
 void QuitTime::Update() {
