@@ -38,6 +38,8 @@ const char* HelpText() {
          "                       ever loads (default headless); flaky: a share of loads and shows fail, late\n"
          "  --consent-region R   eea: ads wait for a parent's consent in the consent form; other: no consent\n"
          "                       is needed (default)\n"
+         "  --promo-server URL   http(s) address of the promotion server (else the setting promo.server;\n"
+         "                       neither: offline, the promotion panels show the icon cache or hide)\n"
          "\n"
          "Save tools:\n"
          "  save show            print the saved record, readable\n"
@@ -125,6 +127,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--consent-region wants eea or other, got '" + o.consentRegion + "'";
         return std::nullopt;
       }
+    } else if (a == "--promo-server") {
+      if (!need(i, "--promo-server", o.promoServer)) return std::nullopt;
     } else if (a == "--scene") {
       if (!need(i, "--scene", o.scene)) return std::nullopt;
     } else if (a == "--log-level") {

@@ -24,6 +24,7 @@ struct Options {
   std::string room;   // a room of "Main" to start in at once, without start screen or cover
   std::string ads;            // "house", "off" or "flaky"; empty: house in a window, off headless
   std::string consentRegion;  // "eea" or "other"; empty: other
+  std::string promoServer;    // promotion server base address; empty: the stored setting, or offline
   // Tools: "save show|export|import|reset", "content fmt|check", and their arguments.
   std::vector<std::string> command;
   bool yes = false;

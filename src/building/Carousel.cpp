@@ -6,6 +6,7 @@
 
 #include "platform/assets/Registry.h"
 #include "platform/core/Log.h"
+#include "promo/MoreApps.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -38,8 +39,16 @@ SceneNameType ActiveRoom() {
   return hub ? hub->ActiveScene_Enum : SceneNameType::none;
 }
 
-// The promoted apps arrive with the promotion work; a tap on their card is only noted until then.
-void OpenPromotedApp(int index) { ph::Log::Info("Promoted app " + std::to_string(index) + " asked for (placeholder)"); }
+// The promoted app shown on the card (child `index` of the holder), opened as its own button would.
+void OpenPromotedApp(ph::Node* holder, int index) {
+  ph::Node* view = holder && index >= 0 && index < holder->ChildCount() ? holder->GetChild(index) : nullptr;
+  auto* app = view ? view->GetComponent<CPNS::RecItem2025>() : nullptr;
+  if (!app) {
+    ph::Log::Warning("The recommendation card shows no promoted app: the tap does nothing");
+    return;
+  }
+  app->BtnClick();
+}
 
 }  // namespace
 
@@ -371,7 +380,7 @@ void RoomList::AfterSnap() {
 
 void RoomList::Tapped(ph::Node* card) {
   if (card->Name() == "TuiJian") {
-    OpenPromotedApp(tuijianIndex);
+    OpenPromotedApp(tuijianItem.Get(), tuijianIndex);
     return;
   }
   auto* item = card->GetComponent<SelectItem>();
@@ -399,7 +408,7 @@ void GameList::OnLoadSceneDone(SceneNameType room) {
 }
 
 void GameList::Tapped(ph::Node* card) {
-  if (card->Name() == "tuijian") OpenPromotedApp(tuijianIndex);
+  if (card->Name() == "tuijian") OpenPromotedApp(tuijianItem.Get(), tuijianIndex);
 }
 
 // ---- the recommendation panel

@@ -13,21 +13,23 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "promo/CPNS.h"
 #include "rooms/AudioManager.h"
 #include "shell/DontDestory.h"
 
 // ---- the services
 
-namespace {
-// Stand-ins for the promotion facades still to come: each says it was asked.
-void Waits(const char* what) { ph::Log::Info(std::string(what) + ": waits for its service (placeholder)"); }
-}  // namespace
-
 void StartServices::Reset() {
   ATT_OnReady = [](std::function<void(bool)> done) { WexaFWK::ATT::OnReady(done); };
   InitAdmobUMP = [](bool isplay) { AdMobInterstitialAds::InitAdmobUMP(isplay); };
-  PromoIconManager_DoInit = [] { Waits("PromoIconManager.DoInit"); };
-  LoadingCpManager_DoInit = [] { Waits("LoadingCpManager.DoInit"); };
+  PromoIconManager_DoInit = [] {
+    DorvoFMK::DorvoFMKUtils::Init();
+    DorvoFMK::PromoIconManager::AutoLoad();
+    if (CPNS::CPManager* m = CPNS::CPManager::Instance()) m->DoInit();
+  };
+  LoadingCpManager_DoInit = [] {
+    if (CPNS::LoadingCpManager* m = CPNS::LoadingCpManager::Instance()) m->DoInit();
+  };
   InitInterstitialAds = [](int count) { AdMobInterstitialAds::Instances()->InitInterstitialAds(count); };
   LoadBanner = [] { AdMobBannerAds::Instances()->LoadBanner(); };
   HideBanner = [] { AdMobBannerAds::Instances()->HideBanner(); };
@@ -152,7 +154,7 @@ void Start_Anim::Start() {
   }
   GameStartAnim* logo = GameStartAnim::Instances();
   logo->animFinished.AddListener(this, &Start_Anim::EndOfLogo);
-  // The promotion data's log event comes with the promotion work; OnLogEvent is ready for it.
+  CPNS::CPNSData::OnLogEvent.AddListener(this, &Start_Anim::OnLogEvent);
   Call(StartServices::ATT_OnReady, [](bool allowed) { Call(StartServices::InitAdmobUMP, allowed); });
   Call(StartServices::PromoIconManager_DoInit);
   Call(StartServices::LoadingCpManager_DoInit);

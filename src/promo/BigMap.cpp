@@ -1,0 +1,179 @@
+#include "promo/BigMap.h"
+
+#include "ads/AdMobInterstitialAds.h"
+#include "parents/InAppReview.h"
+#include "platform/assets/Registry.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/store/PrefsStore.h"
+#include "promo/CPNS.h"
+#include "promo/QuitPanel.h"
+
+namespace CPNS {
+
+namespace {
+std::map<std::string, MySystem>& Table() {
+  static std::map<std::string, MySystem> table;
+  return table;
+}
+bool& TableFilled() {
+  static bool filled = false;
+  return filled;
+}
+}  // namespace
+
+std::map<std::string, MySystem>& MyGameAdress::MyAdress() {
+  if (!TableFilled()) {
+    TableFilled() = true;
+    auto& details = AppDetailsCtrl::Instances();
+    details.GetAppDetail("");  // reads the table once
+    for (const AppDetail& d : details.allAppDetails) Table()[d.appName] = {d.link_ios, d.link_google};
+  }
+  return Table();
+}
+
+void MyGameAdress::Reset() {
+  Table().clear();
+  TableFilled() = false;
+}
+
+// ---- the map
+
+void BigMap::Start() {
+  if (ph::Button* b = back_Btn.Get()) b->onClick.AddListener(this, &BigMap::BackToScene);
+}
+
+void BigMap::ShowBigMap() {
+  ph::Ref<BigMap> self(this);
+  AdMobInterstitialAds::Instances()->ShowAds([self] {
+    if (BigMap* me = self.Get()) me->ContinueShow();
+  });
+}
+
+void BigMap::ContinueShow() {
+  if (ph::Camera* main = ph::Camera::Main()) {
+    if (!Shown()) mainCamPos = main->GetNode()->Position();
+    main->GetNode()->SetPosition({0, 0, 100});
+  }
+  GetNode()->SetActive(true);
+}
+
+void BigMap::BackToScene() {
+  camTween.Kill();
+  pressed_ = false;
+  if (ph::Camera* main = ph::Camera::Main()) main->GetNode()->SetPosition(mainCamPos);
+  GetNode()->SetActive(false);
+}
+
+ph::Vector3 BigMap::PointerWorld() const {
+  ph::Camera* cam = ph::Camera::Main();
+  ph::Vector2 p = ph::Input::MousePosition();
+  if (!cam) return {p.x, p.y, 0};
+  return cam->ScreenToWorldPoint({p.x, p.y, 0});
+}
+
+bool BigMap::IsTap() const {
+  ph::Vector3 d = nowRefPos - startRefPos;
+  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
+}
+
+void BigMap::Update() {
+  ph::Node* cam = BMCam.Get();
+  if (!cam) return;
+  if (ph::Input::GetMouseButtonDown(0)) {
+    camTween.Kill();
+    pressed_ = true;
+    startRefPos = lastRefPos = nowRefPos = PointerWorld();
+  } else if (pressed_ && ph::Input::GetMouseButton(0)) {
+    nowRefPos = PointerWorld();
+    ph::Vector3 p = cam->Position();
+    cam->SetPosition({p.x - (nowRefPos.x - lastRefPos.x), p.y, p.z});
+    disBetweenFrame = lastRefPos.x - nowRefPos.x;
+    lastRefPos = nowRefPos;
+  } else if (pressed_ && ph::Input::GetMouseButtonUp(0)) {
+    pressed_ = false;
+    nowRefPos = PointerWorld();
+    if (disBetweenFrame != 0) {
+      camTween = ph::Tweens::MoveX(cam, cam->Position().x + 5 * disBetweenFrame, std::abs(disBetweenFrame) * 0.3f);
+    }
+    disBetweenFrame = 0;
+  }
+}
+
+// ---- buildings and signs
+
+void MapItem::Start() {
+  if (GetNode()->ChildCount() == 0) return;
+  ph::Node* top = GetNode()->GetChild(0);
+  bob_ = ph::Tweens::LocalMoveY(top, top->LocalPosition().y + 0.2f, 0.7f)
+             .SetEase(ph::Ease::OutQuad)
+             .SetLoops(-1, ph::LoopType::Yoyo);
+}
+
+void MapItem::OnMouseUpAsButton() {
+  BigMap* map = BigMap::Instances();
+  if (!map || !map->IsTap()) return;
+  auto& table = MyGameAdress::MyAdress();
+  auto it = table.find(itemName);
+  if (it == table.end()) {
+    ph::Log::Warning("map building \"" + itemName + "\" names no app in the address table");
+    return;
+  }
+  OpenGuarded(it->second.android);
+}
+
+void BM_Bg::Start() {
+  if (auto* box = GetComponent<ph::BoxCollider2D>()) width = box->size.x * GetNode()->LossyScale().x;
+}
+
+void BM_Bg::Update() {
+  BigMap* map = BigMap::Instances();
+  ph::Node* cam = map ? map->BMCam.Get() : nullptr;
+  if (!cam) return;
+  ph::Vector3 p = GetNode()->Position();
+  float dx = p.x - cam->Position().x;
+  if (dx > 50)
+    GetNode()->SetPosition({p.x - BigMap::kTilePeriod, p.y, 0});
+  else if (dx < -50)
+    GetNode()->SetPosition({p.x + BigMap::kTilePeriod, p.y, 0});
+}
+
+void BM_Back::OnMouseUpAsButton() {
+  BigMap* map = BigMap::Instances();
+  if (map && map->IsTap()) map->BackToScene();
+}
+
+void BM_HaoPing::OnMouseUpAsButton() {
+  BigMap* map = BigMap::Instances();
+  if (map && map->IsTap()) InAppReview::Instances()->Review();
+}
+
+std::string BigMap_Btn::DeveloperPage() {
+  std::string page = ph::PrefsStore::IsOpen() ? ph::PrefsStore::GetString("promo.developerPage") : std::string();
+  return page.empty() ? "https://play.google.com/store/apps/developer?id=Playhouse+Makers" : page;
+}
+
+void BigMap_Btn::Start() {
+  if (auto* b = GetComponent<ph::Button>()) b->onClick.AddListener(this, &BigMap_Btn::OnClick);
+}
+
+void BigMap_Btn::OnClick() { OpenGuarded(DeveloperPage()); }
+
+}  // namespace CPNS
+
+using namespace CPNS;
+
+PH_COMPONENT(BigMap) {
+  Field("back_Btn", &BigMap::back_Btn);
+  Field("BMCam", &BigMap::BMCam);
+  Method("ShowBigMap", &BigMap::ShowBigMap);
+  Method("ContinueShow", &BigMap::ContinueShow);
+  Method("BackToScene", &BigMap::BackToScene);
+}
+PH_COMPONENT(MapItem) { Field("itemName", &MapItem::itemName); }
+PH_COMPONENT(BM_Bg) {}
+PH_COMPONENT(BM_Back) {}
+PH_COMPONENT(BM_HaoPing) {}
+PH_COMPONENT(BigMap_Btn) { Method("OnClick", &BigMap_Btn::OnClick); }
