@@ -1,7 +1,7 @@
 # Sourced by scripts/play and scripts/test: installs the Debian packages the build needs, once.
 PLAYHOUSE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core fonts-wqy-microhei
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfribidi-dev fonts-dejavu-core fonts-wqy-microhei
   librsvg2-dev libcairo2-dev
   nlohmann-json3-dev libspdlog-dev libcurl4-openssl-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libtweeny-dev

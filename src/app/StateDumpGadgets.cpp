@@ -65,6 +65,17 @@ json GadgetOf(Node* n) {
     put("Ping");
     e["nowIndex"] = g->nowIndex;
   }
+  if (auto* g = n->GetComponent<Bopu_DragPlayAnim>()) {
+    put("Bopu_DragPlayAnim");
+    e["anim"] = LastAnim(g->UAC);
+    e["held"] = g->canMove;
+  }
+  if (auto* g = n->GetComponent<Fix_SoundToy>()) {
+    put("Fix_SoundToy");
+    e["anim"] = LastAnim(g->UAC);
+    e["playing"] = g->UAC && g->UAC->IsPlaying();
+    e["held"] = g->canMove;
+  }
   if (n->GetComponent<Telescope>()) put("Telescope");
   if (n->GetComponent<TableFootball>()) put("TableFootball");
   if (n->GetComponent<Ice_Fire>()) put("Ice_Fire");

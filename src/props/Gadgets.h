@@ -24,6 +24,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tween.h"
+#include "props/Toys.h"
 #include "shell/EventLists.h"
 #include "shell/SoundType.h"
 
@@ -117,6 +118,30 @@ class PlayDBAnimFB : public ph::Component {
 class Bopu_ClickChangeAnim : public MyCollButton {
  public:
   std::vector<std::string> animNames;
+  ph::Ref<ph::Armature> UAC;
+
+ protected:
+  void Start() override;
+};
+
+// A toy that performs while it is held and does something else when put down.
+class Bopu_DragPlayAnim : public Toys {
+ public:
+  std::vector<std::string> putAnimNames;
+  std::vector<std::string> dragAnimNames;
+  ph::Ref<ph::Armature> UAC;
+
+ protected:
+  void Start() override;
+
+ private:
+  void PlayOneOf(const std::vector<std::string>& names);
+};
+
+// A toy whose animation plays while it is held and rests on its first frame once let go.
+class Fix_SoundToy : public Toys {
+ public:
+  std::string animName;
   ph::Ref<ph::Armature> UAC;
 
  protected:

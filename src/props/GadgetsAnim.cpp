@@ -27,10 +27,7 @@ void PlayAnimRandom::Start() {
   arm->onComplete.AddListener(this, &PlayAnimRandom::OnComplete);
   if (!startAnimName.empty()) arm->FadeIn(startAnimName);
   if (auto* button = GetComponent<MyCollButton>()) button->OnMouseClick.AddListener(this, &PlayAnimRandom::OnTap);
-  if (isPause && !animNames.empty()) {
-    arm->FadeIn(animNames.front(), -1, 1);
-    arm->timeScale = 0;
-  }
+  if (isPause && !animNames.empty()) arm->FadeIn(animNames.front(), -1, 1, 0, "", 0);
 }
 
 void PlayAnimRandom::OnTap() {
@@ -42,8 +39,9 @@ void PlayAnimRandom::PlayDBAmin() {
   ph::Armature* arm = UAC.Get();
   if (!arm || animNames.empty()) return;
   // A frozen resting pose is not an act: the first tap may start one.
+  const ph::AnimationState* now = arm->GetState(arm->LastAnimationName());
   const bool resting = startAnimName.empty() || arm->LastAnimationName() == startAnimName ||
-                       (isPause && arm->timeScale == 0);
+                       (isPause && now && now->TimeScale() == 0);
   if (!resting) return;
   // Taps wait until this act has completed; one refused above blocks nothing.
   isAnimFinished = false;
@@ -74,13 +72,11 @@ void PlayAnimRandom::Act() {
   onTargetAnimPlay.Invoke();
   if (!self) return;
   lastAnimName = Pick(animNames);
-  arm->timeScale = 1;
   arm->FadeIn(lastAnimName, -1, 1);
 }
 
 void PlayAnimRandom::PlayDBAmin(const std::string& name) {
   if (ph::Armature* arm = UAC.Get()) {
-    arm->timeScale = 1;
     lastAnimName = name;
     arm->FadeIn(name, -1, 1);
   }
@@ -166,14 +162,9 @@ void PlayDBAnimFB::PlayDBAmin() {
   if (!arm || !isPlayDone) return;
   isPlayDone = false;
   arm->StopAll();
-  // The armature's own time scale stands in for a per-state one: only this animation plays here.
-  if (isForword) {
-    arm->timeScale = 1;
-    arm->FadeIn(animName, -1, 1);
-  } else {
-    arm->timeScale = -1;
-    arm->Play(animName, 1);
-  }
+  // Backwards on the state's own speed, so the armature's speed (and the next play) stays as it is.
+  if (isForword) arm->FadeIn(animName, -1, 1);
+  else arm->Play(animName, 1, -1);
   isForword = !isForword;
 }
 
@@ -190,6 +181,32 @@ void Bopu_ClickChangeAnim::Start() {
   FindArmature(this, UAC);
   OnMouseClick.AddListener([this] {
     if (UAC && !animNames.empty()) UAC->Play(Pick(animNames));
+  }, this);
+}
+
+// ---- Bopu_DragPlayAnim
+
+void Bopu_DragPlayAnim::Start() {
+  Toys::Start();
+  FindArmature(this, UAC);
+  MyOnTouchDown.AddListener([this] { PlayOneOf(dragAnimNames); }, this);
+  MyOnTouchUp.AddListener([this] { PlayOneOf(putAnimNames); }, this);
+}
+
+void Bopu_DragPlayAnim::PlayOneOf(const std::vector<std::string>& names) {
+  if (UAC && !names.empty()) UAC->Play(Pick(names));
+}
+
+// ---- Fix_SoundToy
+
+void Fix_SoundToy::Start() {
+  Toys::Start();
+  FindArmature(this, UAC);
+  MyOnTouchDown.AddListener([this] {
+    if (UAC && !animName.empty()) UAC->Play(animName);
+  }, this);
+  MyOnTouchUp.AddListener([this] {
+    if (UAC && !animName.empty()) UAC->GotoAndStopByFrame(animName, 1);
   }, this);
 }
 

@@ -42,6 +42,17 @@ PH_COMPONENT(Bopu_ClickChangeAnim) {
   Field("animNames", &Bopu_ClickChangeAnim::animNames);
   Field("UAC", &Bopu_ClickChangeAnim::UAC);
 }
+PH_COMPONENT(Bopu_DragPlayAnim) {
+  Base<Toys>();
+  Field("putAnimNames", &Bopu_DragPlayAnim::putAnimNames);
+  Field("dragAnimNames", &Bopu_DragPlayAnim::dragAnimNames);
+  Field("UAC", &Bopu_DragPlayAnim::UAC);
+}
+PH_COMPONENT(Fix_SoundToy) {
+  Base<Toys>();
+  Field("animName", &Fix_SoundToy::animName);
+  Field("UAC", &Fix_SoundToy::UAC);
+}
 PH_COMPONENT(Bopu_ColorLight) {
   Base<MyCollButton>();
   Field("light_Objs", &Bopu_ColorLight::light_Objs);

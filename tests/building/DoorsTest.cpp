@@ -15,6 +15,8 @@
 #include "placement/MyTitle.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/Dialog.h"
+#include "platform/ui/Canvas.h"
+#include "shell/Loading.h"
 #include "props/Character.h"
 #include "rooms/AudioManager.h"
 #include "rooms/SaveReadInfo.h"
@@ -211,6 +213,33 @@ TEST_F(Doors, TheHallGreetsAReturnWithOneRecommendation) {
   rec->ClosePanel();
   world->StepSeconds(4.0);
   EXPECT_FALSE(rec->GetNode()->ActiveSelf());
+}
+
+TEST_F(Doors, TheRoomStripClosesOrLeadsToTheStartRoomAndStaysUnderTheCover) {
+  MyGlobal* hub = Open();
+  RoomList* list = world->FindFirst<RoomList>();
+  ASSERT_TRUE(list->CloseBtn && list->OpenStart);
+  ph::Node* strip = list->GetNode()->Parent();
+  // drawn by the game camera under the loading cover (as an overlay it covered the cover in a jump)
+  ph::Canvas* ui = list->GetComponentInParent<ph::Canvas>();
+  ph::Node* cover = nullptr;
+  world->ForEachNode([&](ph::Node* n) {
+    if (n->GetComponent<Loading>()) cover = n->Find("Cover");
+    return !cover;
+  }, true);
+  ASSERT_TRUE(cover);
+  EXPECT_EQ(ui->EventCamera(), ph::Camera::Main());
+  EXPECT_LT(ui->sortingOrder, cover->GetComponent<ph::SpriteRenderer>()->sortingOrder);
+
+  list->CloseBtn->onClick.Invoke();
+  EXPECT_FALSE(strip->ActiveSelf());
+  list->OpenStart->onClick.Invoke();
+  world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Main_Start);
+  EXPECT_EQ(Stack(), std::vector<R>{R::Apartment});
+  DontDestory::Instances()->LoadSceneFakeAsync(R::Apartment, false);
+  world->StepSeconds(3.05);
+  EXPECT_TRUE(strip->ActiveSelf()) << "the strip is back on the next arrival in the hall";
 }
 
 // ---- small trees

@@ -126,9 +126,13 @@ TEST_F(Gadgets, TappedCreatureIgnoresTapsUntilItsActEndsAndAFrozenRestStillWakes
   m->SetActive(true);
   world->StepFrames(5);
   auto* arm = m->GetComponentInChildren<ph::Armature>();
-  EXPECT_EQ(arm->timeScale, 0.0f);
+  ASSERT_NE(arm->GetState("dance"), nullptr);
+  EXPECT_EQ(arm->GetState("dance")->TimeScale(), 0.0f);
+  EXPECT_EQ(arm->GetState("dance")->Time(), 0.0f);
   Tap({3, 0, 0});
-  EXPECT_EQ(arm->timeScale, 1.0f);
+  EXPECT_EQ(arm->timeScale, 1.0f);  // frozen on its own state only
+  world->StepFrames(2);
+  EXPECT_GT(arm->GetState("dance")->Time(), 0.0f);
   world->StepFrames(40);
   EXPECT_TRUE(statue->isAnimFinished);
 
@@ -163,10 +167,51 @@ TEST_F(Gadgets, OpenCloseToyPlaysForwardThenBackwardOneTapAtATime) {
   EXPECT_FALSE(fb->isForword);
   world->StepFrames(40);
   item->MyOnTouchClick.Invoke();
-  EXPECT_EQ(arm->timeScale, -1.0f);
+  world->StepFrames(3);
+  // backwards on its own state from the end; the armature's speed is left alone
+  ASSERT_NE(arm->GetState("open"), nullptr);
+  EXPECT_EQ(arm->GetState("open")->TimeScale(), -1.0f);
+  EXPECT_GT(arm->GetState("open")->Time(), 0.4f);
+  EXPECT_EQ(arm->timeScale, 1.0f);
   world->StepFrames(40);
   EXPECT_EQ(finished, (std::vector<bool>{false, true}));
   EXPECT_TRUE(fb->isPlayDone);
+  // and the next opening runs forwards again at normal speed
+  item->MyOnTouchClick.Invoke();
+  world->StepFrames(3);
+  EXPECT_EQ(arm->GetState("open")->TimeScale(), 1.0f);
+  EXPECT_LT(arm->GetState("open")->Time(), 0.1f);
+}
+
+TEST_F(Gadgets, DragToysPerformWhileHeldAndAnswerWhenPutDown) {
+  ph::Node* a = Creature("Jelly", {-3, 0, 0});
+  auto* jelly = a->AddComponent<Bopu_DragPlayAnim>();
+  jelly->dragAnimNames = {"dance"};
+  jelly->putAnimNames = {"jump"};
+  ph::Node* b = Creature("Duck", {3, 0, 0});
+  auto* duck = b->AddComponent<Fix_SoundToy>();
+  duck->animName = "jump";
+  a->SetActive(true);
+  b->SetActive(true);
+  world->StepFrames(2);
+
+  Finger(0, ph::TouchPhase::Began, {-3, 0, 0});
+  world->StepFrames(2);
+  EXPECT_EQ(Playing(a), "dance");
+  Finger(0, ph::TouchPhase::Moved, {-2, 1, 0}, 2);
+  Finger(0, ph::TouchPhase::Ended, {-2, 1, 0});
+  EXPECT_EQ(Playing(a), "jump");
+  EXPECT_FALSE(jelly->canMove);  // still a toy: it lets go like one
+
+  auto* arm = b->GetComponentInChildren<ph::Armature>();
+  Finger(1, ph::TouchPhase::Began, {3, 0, 0});
+  world->StepFrames(10);
+  ASSERT_NE(arm->GetState("jump"), nullptr);
+  EXPECT_TRUE(arm->IsPlaying("jump"));
+  Finger(1, ph::TouchPhase::Ended, {3, 0, 0});
+  world->StepFrames(2);
+  EXPECT_FALSE(arm->IsPlaying());
+  EXPECT_NEAR(arm->GetState("jump")->Time(), 1.0f / creature->frameRate, 1e-4f);
 }
 
 TEST_F(Gadgets, KeptBouncesBlockTapsOnEveryRestartAndCycleLightsStopWithTheRoom) {

@@ -584,5 +584,21 @@ EFFECTS = {
     "iceboxDoor": icebox_door, "telephone": telephone,
 }
 
+def logo(rng):
+    """The studio logo: a bubble blown up and popped, a bright run up the marimba, a sparkle to end on."""
+    out = [0.0] * n_of(2.6)
+    s.at(out, 0.0, _glide(260, 620, 0.55, vib=0.04, vib_rate=7.0), 0.35)
+    s.at(out, 0.55, _noise_burst(rng, 0.08, "bp", 1800, q=1.5, decay=0.02), 0.7)
+    for k, f in enumerate(_notes(["C5", "E5", "G5", "C6", "E6", "G6"])):
+        s.at(out, 0.62 + 0.09 * k, music.marimba(f, 0.35, rng), 0.55)
+    for f in _notes(["C5", "G5", "E6"]):
+        s.at(out, 1.2, _bell(f, 1.3, 0.5, ratio=2.0, index=1.0), 0.2)
+    s.at(out, 1.25, _sparkle(rng, 0.8, 9, 2600, 6000), 0.3)
+    return out
+
+
+# Clips played by their path (not SoundType values), each in its own folder: name -> (folder, recipe).
+JINGLES = {"logo": ("Jingles", logo)}
+
 # Played with loop on and kept until stopped: their ends run into their starts.
 LOOPS = {"huasa", "waterPool", "dropWater", "eraser"}

@@ -1,16 +1,21 @@
 #include "platform/render/Text.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fribidi/fribidi.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 
 namespace ph {
+
+// The second letter of a ligature (lam-alef) after shaping: drawn by the first, takes no room.
+constexpr uint32_t kJoinedAway = FRIBIDI_CHAR_FILL;
 
 // One raster size of a font: the TTF handle and a shelf-packed atlas of white glyphs.
 struct Font::Atlas {
@@ -34,6 +39,7 @@ struct Font::Atlas {
     if (it != glyphs.end()) return it->second;
     Glyph g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (cp == kJoinedAway) return glyphs.emplace(cp, g).first->second;
     if (TTF_GlyphMetrics32(ttf, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = static_cast<float>(adv);
     if (cp != '\n' && cp != '\r' && cp != '\t' && cp != ' ') Rasterize(cp, std::min(0, minx), g);
     return glyphs.emplace(cp, g).first->second;
@@ -163,6 +169,49 @@ uint32_t NextCodePoint(const std::string& s, size_t& i) {
   return cp;
 }
 
+bool HasRightToLeft(const std::vector<uint32_t>& cps) {
+  for (uint32_t c : cps)
+    if ((c >= 0x0590 && c <= 0x08ff) || (c >= 0xfb1d && c <= 0xfdff) || (c >= 0xfe70 && c <= 0xfefc)) return true;
+  return false;
+}
+
+// Hebrew and Arabic: letters take their joined forms (the font's presentation forms, so the glyph of
+// each code point stays one quad) and each line is drawn in the bidirectional algorithm's visual order.
+struct BidiText {
+  std::vector<FriBidiCharType> types;
+  std::vector<FriBidiLevel> levels;
+  FriBidiParType base = FRIBIDI_PAR_ON;
+
+  // Shapes `cps` in place; false (text left as it is) when the algorithm fails.
+  bool Shape(std::vector<uint32_t>& cps) {
+    const auto n = static_cast<FriBidiStrIndex>(cps.size());
+    std::vector<FriBidiChar> s(cps.begin(), cps.end());
+    types.resize(cps.size());
+    fribidi_get_bidi_types(s.data(), n, types.data());
+    std::vector<FriBidiBracketType> brackets(cps.size());
+    fribidi_get_bracket_types(s.data(), n, types.data(), brackets.data());
+    levels.resize(cps.size());
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data())) return false;
+    std::vector<FriBidiArabicProp> joins(cps.size());
+    fribidi_get_joining_types(s.data(), n, joins.data());
+    fribidi_join_arabic(types.data(), n, levels.data(), joins.data());
+    fribidi_shape(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, levels.data(), n, joins.data(), s.data());
+    cps.assign(s.begin(), s.end());
+    return true;
+  }
+
+  // The logical indices of the line [start, end) from left to right.
+  std::vector<size_t> Order(size_t start, size_t end) const {
+    std::vector<FriBidiStrIndex> map(types.size());
+    std::iota(map.begin(), map.end(), 0);
+    std::vector<FriBidiLevel> lv(levels);  // the reorder rewrites trailing spaces' levels
+    if (!fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), static_cast<FriBidiStrIndex>(end - start),
+                              static_cast<FriBidiStrIndex>(start), base, lv.data(), nullptr, map.data()))
+      std::iota(map.begin(), map.end(), 0);  // out of memory: logical order rather than nothing
+    return {map.begin() + static_cast<ptrdiff_t>(start), map.begin() + static_cast<ptrdiff_t>(end)};
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
@@ -251,10 +300,13 @@ void TextLayout::Build(const std::string& utf8, const TextStyle& style, Rect box
   std::vector<uint32_t> cps;
   for (size_t i = 0; i < utf8.size();) cps.push_back(NextCodePoint(utf8, i));
   const size_t n = cps.size();
+  BidiText bidi;
+  const bool bidiOrder = HasRightToLeft(cps) && bidi.Shape(cps);
   std::vector<float> advance(n), kern(n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
     advance[i] = atlas->Get(cps[i]).advance * k;
-    if (i > 0 && cps[i - 1] != '\n')
+    // Kerning pairs are logical neighbours; in mixed-direction lines those need not touch.
+    if (i > 0 && cps[i - 1] != '\n' && !bidiOrder)
       kern[i] = static_cast<float>(TTF_GetFontKerningSizeGlyphs32(atlas->ttf, cps[i - 1], cps[i])) * k;
   }
 
@@ -314,8 +366,11 @@ void TextLayout::Build(const std::string& utf8, const TextStyle& style, Rect box
                       : style.alignment == TextAlignment::Center ? (blockW - l.width) * 0.5f
                                                                  : blockW - l.width);
     float baseline = top - ascent - lineH * static_cast<float>(li);
-    for (size_t i = l.start; i < l.end; ++i) {
-      if (i > l.start) x += kern[i];
+    std::vector<size_t> order;
+    if (bidiOrder) order = bidi.Order(l.start, l.end);
+    for (size_t at = l.start; at < l.end; ++at) {
+      const size_t i = bidiOrder ? order[at - l.start] : at;
+      if (at > l.start) x += kern[i];
       const Font::Atlas::Glyph& g = atlas->Get(cps[i]);
       TextVertex* v = &vertices_[i * 6];
       if (g.w == 0) {

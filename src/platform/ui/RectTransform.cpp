@@ -65,13 +65,21 @@ uint64_t RectTransform::trustedSerial_ = 0;
 void RectTransform::Reparented() const {
   if (ParentUnchanged()) return;
   const Node* p = GetNode() ? GetNode()->Parent() : nullptr;
+  const bool first = !parentKnown_;
   parentKnown_ = true;
   parent_ = p;
   parentSlot_ = p ? p->SlotIndex() : 0;
   parentGeneration_ = p ? p->SlotGeneration() : 0;
   parentRect_ = ParentRectNow();
   reference_ = ReferenceFor(parentRect_);
-  // The node stays where it is: its anchored position is whatever it now is under the new parent.
+  // A new rectangle on a node nobody placed stands on its anchors (anchored position 0), as content
+  // that leaves the position out means, whatever the parent's pivot. Later the node stays where it is:
+  // its anchored position is whatever it now is under the new parent.
+  if (first && !positioned_ && GetNode()) {
+    Vector3 lp = GetNode()->LocalPosition();
+    if (lp.x == 0 && lp.y == 0 && (reference_.x != 0 || reference_.y != 0))
+      GetNode()->SetLocalPosition({reference_.x, reference_.y, lp.z});
+  }
   const_cast<RectTransform*>(this)->UpdateRect();
 }
 
@@ -109,6 +117,7 @@ void RectTransform::OnParentRectChanged(const Rect& pr) {
 }
 
 void RectTransform::MoveTo(Vector2 anchored) {
+  positioned_ = true;
   Vector3 lp = GetNode()->LocalPosition();
   Vector3 target{reference_.x + anchored.x, reference_.y + anchored.y, lp.z};
   if (target.x != lp.x || target.y != lp.y) GetNode()->SetLocalPosition(target);
@@ -163,6 +172,7 @@ Vector3 RectTransform::AnchoredPosition3D() const {
 
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
   EnsureParent();
+  positioned_ = true;
   GetNode()->SetLocalPosition({reference_.x + v.x, reference_.y + v.y, v.z});
 }
 

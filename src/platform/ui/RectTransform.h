@@ -115,6 +115,7 @@ class RectTransform final : public Component {
   mutable const Node* parent_ = nullptr;
   mutable uint32_t parentSlot_ = 0, parentGeneration_ = 0;
   mutable bool parentKnown_ = false;
+  bool positioned_ = false;  // an anchored position was set (a fresh one is not put on its anchors)
   mutable Rect parentRect_;
   mutable Vector2 reference_;
   mutable Rect rect_{-50, -50, 100, 100};

@@ -106,7 +106,7 @@ TEST(SoundManifest, CommittedClipsMatchTheGeneratorsManifest) {
     listed[line.substr(gap + 2)] = line.substr(0, gap);
   }
   std::set<std::string> present;
-  for (const char* folder : {"Sounds", "Sounds_en", "time"})  // "time": the speaking clock's words
+  for (const char* folder : {"Sounds", "Sounds_en", "time", "Jingles"})  // "time": the speaking clock's words
     for (const auto& entry : std::filesystem::directory_iterator(kResources / folder))
       present.insert(std::string(folder) + "/" + entry.path().filename().string());
   std::set<std::string> inManifest;

@@ -66,6 +66,34 @@ TEST(TextLayoutStream, AnchorAndAlignmentPlaceTheLines) {
   EXPECT_NEAR(l.Extents().y, 50, 0.01f);
 }
 
+TEST(TextLayoutStream, ArabicJoinsItsLettersAndRunsRightToLeft) {
+  TextLayout l;
+  // "salaam": seen, lam, alef, meem; lam and alef join into one ligature
+  l.Build("\u0633\u0644\u0627\u0645", Style());
+  ASSERT_EQ(l.CharacterCount(), 4);
+  const auto& v = l.Vertices();
+  auto uv = [&](int i) { return v[static_cast<size_t>(i) * 6].uv; };
+  auto mid = [&](int i) { return (Span(l, i).first + Span(l, i).second) / 2; };
+  EXPECT_GT(mid(0), mid(2));  // the first letter is the rightmost
+  EXPECT_GT(mid(2), mid(3));
+  EXPECT_EQ(v[6].position, v[8].position);  // the lam is drawn by the ligature on the alef
+  // an initial seen is not the seen standing alone
+  TextLayout alone;
+  alone.Build("\u0633", Style());
+  EXPECT_NE(alone.Vertices()[0].uv, uv(0));
+
+  // Latin and digits inside Arabic keep their own left-to-right order
+  l.Build("\u0645 ab 12", Style());
+  ASSERT_EQ(l.CharacterCount(), 7);
+  EXPECT_LT(Span(l, 2).second, Span(l, 3).first + 0.5f);
+  EXPECT_LT(Span(l, 5).second, Span(l, 6).first + 0.5f);
+  EXPECT_GT(Span(l, 0).first, Span(l, 6).second);  // the Arabic word still leads on the right
+
+  // Latin text is laid out as before
+  l.Build("ab", Style());
+  EXPECT_LT(Span(l, 0).second, Span(l, 1).first + 0.5f);
+}
+
 TEST(TextLayoutStream, WrapsWordsAtTheBoxWidth) {
   TextStyle s = Style();
   s.wrap = true;

@@ -97,6 +97,26 @@ TEST_F(UiContent, ContentTreesWorkOnceCopiedUnderACanvas) {
   EXPECT_EQ(RectTransform::Of(again->Find("Ok"))->AnchoredPosition(), Vector2(-110, -60));
 }
 
+TEST_F(UiContent, ChildrenWithoutAnAnchoredPositionSitOnTheirAnchorsWhateverTheParentsPivot) {
+  ContentError error;
+  TemplatePtr tpl = Content::LoadTemplateText(R"({
+    "name": "Strip",
+    "components": [{"type": "RectTransform", "fields": {"pivot": [0, 1], "sizeDelta": [400, 200]}}],
+    "children": [
+      {"name": "Middle", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [100, 50]}}]},
+      {"name": "Corner", "components": [{"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0],
+                                                                              "sizeDelta": [10, 10]}}]}
+    ]
+  })", "Strip.template.json", &error);
+  ASSERT_TRUE(tpl) << error.Message();
+  Node* strip = Instantiate(tpl, canvasNode);
+  world.Step();
+  // the parent's rectangle runs from its top-left pivot: x 0..400, y -200..0
+  EXPECT_EQ(strip->Find("Middle")->LocalPosition(), Vector3(200, -100, 0));
+  EXPECT_EQ(RectTransform::Of(strip->Find("Middle"))->AnchoredPosition(), Vector2(0, 0));
+  EXPECT_EQ(strip->Find("Corner")->LocalPosition(), Vector3(400, -200, 0));
+}
+
 TEST_F(UiContent, UnknownFieldsAndEnumNamesAreRefused) {
   ContentError error;
   EXPECT_FALSE(Content::LoadTemplateText(
