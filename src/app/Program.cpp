@@ -101,6 +101,8 @@ int Run(const Options& o) {
   if (!o.command.empty()) return RunSaveTool(o, std::cin, std::cout, std::cerr);
   if (!o.dataDir.empty()) DataFolder::SetOverride(o.dataDir);
   if (o.seedSet) Random::InitState(o.seed);
+  // Before the window shows: a tool that sees it may ask at once; the dump comes with the next frame.
+  if (!o.dumpState.empty()) std::signal(SIGUSR1, AskForDump);
 
   std::optional<Replay> replay;
   if (!o.replay.empty()) {
@@ -184,7 +186,6 @@ int Run(const Options& o) {
     int64_t last = NowMicros();
     long stepped = 0;
     WindowAway away;
-    if (!o.dumpState.empty()) std::signal(SIGUSR1, AskForDump);
     bool expectFailed = false;
     for (long f = 1; frames < 0 || f <= frames; ++f) {
       std::vector<std::string> shots;
