@@ -7,6 +7,10 @@ if(PLAYHOUSE_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(ph_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# Every test binary carries the whole game with its debug info: compressed (objects and binaries), a
+# build takes a third of the disk (the debugger and the sanitizers' symbolizer read it as it is).
+target_compile_options(ph_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+target_link_options(ph_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-Wl,--compress-debug-sections=zlib>)
 target_include_directories(ph_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(ph_flags INTERFACE PLAYHOUSE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 

@@ -6,6 +6,7 @@ PLAYHOUSE_PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libcurl4-openssl-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libtweeny-dev
   espeak-ng sox xdg-utils
+  ccache clang libclang-rt-14-dev desktop-file-utils appstream xvfb xdotool jq
 )
 
 playhouse_install_deps() {

@@ -15,13 +15,14 @@ const char* HelpText() {
   return "Usage: playhouse [options]\n"
          "       playhouse save show|export [FILE]|import FILE|reset [--yes] [--data-dir DIR]\n"
          "       playhouse content fmt [--check] [PATH...] | content check [PATH...]\n"
+         "       playhouse analytics show|clear [--yes] [--data-dir DIR]\n"
          "\n"
          "Runs playhouse, a role-play game for small children, in a window.\n"
          "\n"
          "Options:\n"
          "  --help               show this text\n"
          "  --headless           run without a window or sound (offscreen rendering)\n"
-         "  --screen WxH         headless screen size in pixels (default 1280x720)\n"
+         "  --screen WxH         screen size in pixels (default 1280x720; a window otherwise opens as it was left)\n"
          "  --frames N           headless: stop after N frames\n"
          "  --replay FILE        play the touches, keys, screenshots and expectations of a replay file (JSON);\n"
          "                       a failed expectation ends the run with exit 1\n"
@@ -46,6 +47,10 @@ const char* HelpText() {
          "  save export [FILE]   write the stored record text, byte for byte, to FILE or standard output\n"
          "  save import FILE     check FILE is a saved record and store it (the old one is kept as data.previous)\n"
          "  save reset [--yes]   forget the saved record (asks unless --yes)\n"
+         "\n"
+         "Analytics tools (the events the game notes for its makers; they stay on this computer):\n"
+         "  analytics show           print the stored events, oldest first\n"
+         "  analytics clear [--yes]  delete them (asks unless --yes)\n"
          "\n"
          "Content tools (PATH: files or folders; default: the whole assets folder):\n"
          "  content fmt [PATH...]          rewrite scenes, templates, armatures and replays in the house format\n"
@@ -88,6 +93,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       }
       o.screenWidth = static_cast<int>(w);
       o.screenHeight = static_cast<int>(h);
+      o.screenSet = true;
     } else if (a == "--frames") {
       if (!need(i, "--frames", v)) return std::nullopt;
       long long n = 0;
@@ -155,7 +161,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     o.scene = "Main";
   }
-  if (!o.command.empty() && o.command[0] != "save" && o.command[0] != "content") {
+  if (!o.command.empty() && o.command[0] != "save" && o.command[0] != "content" &&
+      o.command[0] != "analytics") {
     error = "unknown command '" + o.command[0] + "' (see --help)";
     return std::nullopt;
   }

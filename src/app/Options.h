@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   int screenWidth = 1280;
   int screenHeight = 720;
+  bool screenSet = false;  // --screen given: it wins over the window size remembered from last time
   long frames = -1;  // headless: stop after this many frames (-1: when the replay ends, or 600)
   std::string replay;
   std::string screenshotDir;

@@ -4,23 +4,28 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "app/AnalyticsTools.h"
 #include "app/ContentCheck.h"
 #include "app/ContentFormat.h"
 #include "app/DevOverlay.h"
+#include "app/InstallPaths.h"
 #include "app/Replay.h"
 #include "app/RoomStart.h"
 #include "app/SaveTools.h"
 #include "app/SdlEvents.h"
 #include "app/Showcase.h"
 #include "app/StateDump.h"
+#include "app/WindowState.h"
 #include "ads/AdsSetup.h"
 #include "parents/MyFlurry.h"
+#include "platform/assets/Resources.h"
 #include "promo/PromoServer.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
@@ -62,6 +67,10 @@ void PrintProgress(int done, int total) {
   if (done >= total) std::fputc('\n', stderr);
 }
 
+// SIGUSR1 asks for the state dump now, while the game runs on (tools and the real-window test poll it).
+volatile std::sig_atomic_t dumpAsked = 0;
+extern "C" void AskForDump(int) { dumpAsked = 1; }
+
 int64_t NowMicros() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
@@ -83,14 +92,18 @@ int RunContentTool(const std::vector<std::string>& words, std::ostream& out, std
 
 int Run(const Options& o) {
   Log::SetLevel(ParseLevel(o.logLevel));
+  if (std::filesystem::path installed = InstalledAssets(); !installed.empty()) Resources::SetRoot(installed.string());
   if (!o.command.empty() && o.command[0] == "content") {
     // The checker reports what the loaders find itself; their log lines would only repeat it.
     Log::SetLevel(LogLevel::Off);
     return RunContentTool(o.command, std::cout, std::cerr);
   }
+  if (!o.command.empty() && o.command[0] == "analytics") return RunAnalyticsTool(o, std::cin, std::cout, std::cerr);
   if (!o.command.empty()) return RunSaveTool(o, std::cin, std::cout, std::cerr);
   if (!o.dataDir.empty()) DataFolder::SetOverride(o.dataDir);
   if (o.seedSet) Random::InitState(o.seed);
+  // Before the window shows: a tool that sees it may ask at once; the dump comes with the next frame.
+  if (!o.dumpState.empty()) std::signal(SIGUSR1, AskForDump);
 
   std::optional<Replay> replay;
   if (!o.replay.empty()) {
@@ -108,6 +121,7 @@ int Run(const Options& o) {
     return 1;
   }
   Log::OpenFile((DataFolder::Path() / "logs").string());
+  Log::Info("assets: " + Resources::Root());
 
   bool headless = o.headless || !HasDisplay();
   if (headless) {
@@ -126,7 +140,7 @@ int Run(const Options& o) {
       WindowOptions wo;
       wo.width = o.screenWidth;
       wo.height = o.screenHeight;
-      backend = CreateWindowBackend(wo);
+      backend = CreateWindowBackend(RememberedWindow(wo, o.screenSet));
     }
     if (!backend) {
       std::fprintf(stderr, "playhouse: cannot start the renderer (see the log)\n");
@@ -173,6 +187,7 @@ int Run(const Options& o) {
     if (replay || headless) std::filesystem::create_directories(shotDir, ec);
     int64_t last = NowMicros();
     long stepped = 0;
+    WindowAway away;
     bool expectFailed = false;
     for (long f = 1; frames < 0 || f <= frames; ++f) {
       std::vector<std::string> shots;
@@ -184,7 +199,9 @@ int Run(const Options& o) {
         WindowEvents ev;
         PumpSdlEvents(*backend, ev);
         if (ev.toggleFullscreen) backend->ToggleFullscreen();
-        if (ev.focus >= 0) world.NotifyFocus(ev.focus == 1);
+        if (ev.toggleFullscreen || ev.resized) RememberWindow(*backend);
+        if (ev.focus == 0) away.Lost(world);
+        if (ev.focus == 1) away.Back(world);
         if (ev.quit || System::QuitRequested()) break;
         int64_t now = NowMicros();
         world.Step(std::min<int64_t>(now - last, 100000));  // a stall is not a jump in game time
@@ -204,6 +221,13 @@ int Run(const Options& o) {
           expectFailed = true;
         }
         if (expectFailed) break;
+      }
+      if (dumpAsked && !o.dumpState.empty()) {
+        dumpAsked = 0;
+        // Written aside and moved in, so a reader never sees half a file.
+        std::string error, aside = o.dumpState + ".part";
+        if (WriteStateDump(world, aside, error)) std::filesystem::rename(aside, o.dumpState, ec);
+        else Log::Warning(error);
       }
       if (headless && System::QuitRequested()) break;
     }
@@ -226,6 +250,7 @@ int Run(const Options& o) {
       std::string path = (std::filesystem::path(shotDir) / "last-frame.png").string();
       if (Renderer::SaveScreenshot(path)) std::printf("screenshot: %s\n", path.c_str());
     }
+    if (!headless) RememberWindow(*backend);
     world.NotifyQuit();
     Renderer::Detach();
   }

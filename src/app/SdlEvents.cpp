@@ -1,6 +1,9 @@
 #include "app/SdlEvents.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/render/RenderBackend.h"
@@ -29,19 +32,41 @@ KeyCode MapKey(SDL_Keycode k) {
   return KeyCode::None;
 }
 
-// Real fingers get ids 1..; 0 is the mouse.
-int FingerId(SDL_FingerID id) {
-  static std::map<SDL_FingerID, int> ids;
-  auto it = ids.find(id);
-  if (it != ids.end()) return it->second;
-  int next = 1;
-  for (auto& [k, v] : ids) next = std::max(next, v + 1);
-  if (next > 9) {
-    ids.clear();
-    next = 1;
+// Real fingers get small ids from 1 (0 is the mouse), each held while its finger is down and given back
+// when it lifts, so any number of touches in a row keep working; several devices never share one. A
+// lifted finger's id stays taken until the next pump: a lift and a new touch in one frame stay apart.
+class FingerIds {
+ public:
+  int Get(SDL_TouchID device, SDL_FingerID finger) {
+    auto key = std::make_pair(device, finger);
+    if (auto it = ids_.find(key); it != ids_.end()) return it->second;
+    int id = 1;
+    while (Taken(id)) ++id;
+    ids_[key] = id;
+    return id;
   }
-  ids[id] = next;
-  return next;
+  void Release(SDL_TouchID device, SDL_FingerID finger) {
+    auto it = ids_.find(std::make_pair(device, finger));
+    if (it == ids_.end()) return;
+    lifted_.push_back(it->second);
+    ids_.erase(it);
+  }
+  void NextPump() { lifted_.clear(); }
+  void Clear() { ids_.clear(); }
+
+ private:
+  bool Taken(int id) const {
+    for (auto& [key, value] : ids_)
+      if (value == id) return true;
+    return std::find(lifted_.begin(), lifted_.end(), id) != lifted_.end();
+  }
+  std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> ids_;
+  std::vector<int> lifted_;
+};
+
+FingerIds& Fingers() {
+  static FingerIds ids;
+  return ids;
 }
 }  // namespace
 
@@ -51,9 +76,11 @@ void PumpSdlEvents(RenderBackend& backend, WindowEvents& out) {
   auto mousePos = [&](int x, int y) {
     return Vector2{static_cast<float>(x) * density, h - static_cast<float>(y) * density};
   };
+  Fingers().NextPump();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (backend.HandleEvent(e)) continue;
+    // The backend follows its window's size; the event goes on to the cases below all the same.
+    backend.HandleEvent(e);
     switch (e.type) {
       case SDL_QUIT: out.quit = true; break;
       case SDL_MOUSEMOTION:
@@ -77,7 +104,8 @@ void PumpSdlEvents(RenderBackend& backend, WindowEvents& out) {
         TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                  : TouchPhase::Moved;
-        Input::InjectTouch(FingerId(e.tfinger.fingerId), ph, p);
+        Input::InjectTouch(Fingers().Get(e.tfinger.touchId, e.tfinger.fingerId), ph, p);
+        if (e.type == SDL_FINGERUP) Fingers().Release(e.tfinger.touchId, e.tfinger.fingerId);
         break;
       }
       case SDL_KEYDOWN:
@@ -92,9 +120,18 @@ void PumpSdlEvents(RenderBackend& backend, WindowEvents& out) {
         break;
       }
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Reset();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focus = 0;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focus = 1;
+        switch (e.window.event) {
+          // A minimised window is away even where the window manager leaves it the focus.
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            out.focus = 0;
+            Fingers().Clear();  // their lifts may never come; Input lets go of them as well
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: out.focus = 1; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: out.resized = true; break;
+          default: break;
+        }
         break;
       default: break;
     }

@@ -13,7 +13,8 @@ struct WindowEvents {
   bool quit = false;
   bool toggleFullscreen = false;
   bool toggleOverlay = false;
-  int focus = -1;  // 1: the window gained the focus, 0: lost it, -1: no change
+  bool resized = false;
+  int focus = -1;  // 1: the window gained the focus, 0: lost it or was minimised, -1: no change
 };
 
 // Drains SDL's queue; positions are converted to drawable pixels with the origin at the bottom left.

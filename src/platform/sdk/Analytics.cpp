@@ -1,5 +1,8 @@
 #include "platform/sdk/Analytics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,8 @@ void Record(AnalyticsEvent e) {
   std::filesystem::path folder = DataFolder::Path();
   std::filesystem::path file = folder / "analytics.jsonl";
   RotateIfFull(folder, file, line.size());
+  // What the child did is the family's business: the file is the user's alone.
+  if (int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
   std::ofstream out(file, std::ios::binary | std::ios::app);
   out << line;
   out.flush();

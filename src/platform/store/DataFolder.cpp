@@ -1,9 +1,12 @@
 #include "platform/store/DataFolder.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -66,9 +69,22 @@ fs::path DataFolder::Location() {
 fs::path DataFolder::Path() {
   fs::path folder = Location();
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) Log::Error("could not create the data folder " + folder.string() + ": " + ec.message());
+  // The parents are the user's own folders (~/.local/share) and keep their rights; only ours is private.
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+  if (!ec && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ec = std::error_code(errno, std::generic_category());
+  if (ec) {
+    Log::Error("could not create the data folder " + folder.string() + ": " + ec.message());
+    return folder;
+  }
+  KeepPrivate(folder);
   return folder;
+}
+
+void DataFolder::KeepPrivate(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 077) == 0) return;
+  if (::chmod(path.c_str(), st.st_mode & 07700) != 0)
+    Log::Warning("could not make " + path.string() + " private: " + std::strerror(errno));
 }
 
 }  // namespace ph

@@ -13,8 +13,11 @@ struct DataFolder {
   // Where the folder is (absolute), without creating it.
   static std::filesystem::path Location();
   // The folder, created with its parents when missing; logs an error when it can't be created (callers
-  // then fail on their own file operations with their own message).
+  // then fail on their own file operations with their own message). The folder itself is kept private
+  // to the user (0700), also when an older version left it open to everyone.
   static std::filesystem::path Path();
+  // Takes the group and others' rights off `path` when it is ours; a missing path is left alone.
+  static void KeepPrivate(const std::filesystem::path& path);
 };
 
 }  // namespace ph

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/store/DataFolder.h"
 
 namespace ph {
 namespace fs = std::filesystem;
@@ -83,6 +84,7 @@ StoreResult PrefsDb::Open(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return Fail("could not create the data folder " + folder.string() + ": " + ec.message());
+  DataFolder::KeepPrivate(folder);
 
   // Lock before touching the file: a second instance must not move aside the store of the first.
   if (StoreResult locked = Lock(folder); !locked) return locked;
@@ -118,7 +120,7 @@ void PrefsDb::Close() {
 StoreResult PrefsDb::Lock(const fs::path& folder) {
   fs::path lockPath = folder / kLockName;
   // Close-on-exec: a program we start must not keep holding our lock after we quit.
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return Fail("could not open the lock file " + lockPath.string() + ": " + std::strerror(errno));
   int rc;
   do {
@@ -152,6 +154,11 @@ PrefsDb::Attempt PrefsDb::OpenFile(const fs::path& file) {
     CloseDb();
     return attempt;
   };
+
+  // SQLite creates files world-readable and gives its -wal and -shm files the database's rights: the
+  // database is made first, private, so all three stay the user's alone.
+  if (int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm"}) DataFolder::KeepPrivate(WithSuffix(file, suffix));
 
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "open");

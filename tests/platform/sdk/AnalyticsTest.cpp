@@ -30,6 +30,8 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLinesAndReadBack) {
   ph::Analytics::LogEvent("mixed", {{"count", 3}, {"label", std::string("a \"b\"\n")}, {"ratio", 2.5}});
 
   EXPECT_EQ(ph::Analytics::LogFile(), data / "analytics.jsonl");
+  auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+  EXPECT_EQ(std::filesystem::status(data / "analytics.jsonl").permissions() & others, std::filesystem::perms::none);
   std::string text = ReadAll(data / "analytics.jsonl");
   EXPECT_EQ(text,
             "{\"time\":\"2026-12-23T10:22:27.125Z\",\"name\":\"公主房进入\",\"parameters\":{}}\n"

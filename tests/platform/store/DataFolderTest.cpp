@@ -7,6 +7,7 @@
 #include <string>
 
 #include "StoreTestSupport.h"
+#include "platform/store/PrefsStore.h"
 
 namespace ph {
 namespace {
@@ -73,6 +74,41 @@ TEST_F(DataFolderTest, PathCreatesTheFolderWithItsParents) {
   fs::path folder = DataFolder::Path();
   EXPECT_EQ(folder, temp.Path() / "a" / "b" / "playhouse");
   EXPECT_TRUE(fs::is_directory(folder));
+}
+
+fs::perms OthersBits(const fs::path& p) {
+  return fs::status(p).permissions() & (fs::perms::group_all | fs::perms::others_all);
+}
+
+// A fresh folder and one an older version left open to everyone both end private, with every file the
+// game writes in them; the user's own parent folders keep their rights.
+TEST_F(DataFolderTest, FolderAndItsFilesArePrivateToTheUser) {
+  for (bool oldOpenFolder : {false, true}) {
+    test::TempFolder temp;
+    fs::path parent = temp.Path() / "share";
+    fs::create_directories(parent / "playhouse");
+    fs::permissions(parent, fs::perms(0755));
+    if (oldOpenFolder) {
+      fs::permissions(parent / "playhouse", fs::perms(0755));
+      test::WriteFile(parent / "playhouse" / "prefs.sqlite", "");
+      fs::permissions(parent / "playhouse" / "prefs.sqlite", fs::perms(0644));
+    } else {
+      fs::remove(parent / "playhouse");
+    }
+    setenv("XDG_DATA_HOME", parent.c_str(), 1);
+    ASSERT_TRUE(PrefsStore::Open());
+    PrefsStore::SetInt("k", 1);
+    PrefsStore::Close();
+    SCOPED_TRACE(oldOpenFolder ? "old open folder" : "fresh folder");
+    EXPECT_EQ(OthersBits(parent / "playhouse"), fs::perms::none);
+    EXPECT_EQ(OthersBits(parent), fs::perms(0055));
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(parent / "playhouse")) {
+      ++files;
+      EXPECT_EQ(OthersBits(entry.path()), fs::perms::none) << entry.path();
+    }
+    EXPECT_GE(files, 2);  // store and lock, with the log files while open
+  }
 }
 
 }  // namespace
