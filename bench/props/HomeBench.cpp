@@ -51,12 +51,9 @@ void BM_ApartmentBusiestView5Fingers(benchmark::State& state) {
   }
   ph::Node* room = ph::Node::Create("Apartment");
   ph::Node::Create("Left", room)->SetPosition({-94.2f, 0, 0});
-  ph::Node::Create("Right", room)->SetPosition({19.2f, -4.4f, 0});
+  ph::Node::Create("Right", room)->SetPosition({30.6f, -4.4f, 0});
   for (auto& part : ph::Resources::LoadAll<ph::Template>("Rooms/Apartment"))
-    if (ph::Node* copy = ph::Instantiate(part, room)) {
-      copy->SetName(part->Name());
-      copy->SetActive(true);  // the rooms beside the kitchen wait switched off in content for now
-    }
+    if (ph::Node* copy = ph::Instantiate(part, room)) copy->SetName(part->Name());
   SaveReadInfo::Instances()->DataInfo().isClose = true;
   ph::Node* hubNode = ph::Node::Create("Global");
   hubNode->SetActive(false);

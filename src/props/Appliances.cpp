@@ -69,19 +69,7 @@ void Cup::ChangeEmpty() {
   ShowDescendant(GetNode(), "coffee", false);
 }
 
-void Cup::MouseDown() {
-  canMove = true;
-  ph::Node* node = GetNode();
-  if (MyTitle* slot = MyTitle::SlotOf(node)) slot->TakeOut(node);
-  KillTweens();
-  placement::ToActiveRoot(node);
-  rotateTween = ph::Tweens::Rotate(node, {0, 0, 0}, 0.2f);
-  SetThisSortingOrder(MyConst::DragAddSorting);
-  ph::Tweens::Scale(node, 1.2f, 0.1f);
-  ph::Vector3 p = node->Position();
-  node->SetPosition({p.x, p.y, static_cast<float>(MyGlobal::Instances()->ondragZPos)});
-  if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = true;
-}
+void Cup::MouseDown() { LiftForDrag(*this, 0, dragMoveCam.Get()); }
 
 void Cup::OnTouchDrag() {
   HitSth* hit = hitSth();
@@ -114,15 +102,7 @@ void Cup::MouseUp() {
   if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = false;
 }
 
-void Cup::RebuildThis() {
-  ph::Node* node = GetNode();
-  if (MyTitle* slot = MyTitle::SlotOf(node)) slot->TakeOut(node);
-  if (ph::Node* parent = startParent.Get()) node->SetParent(parent, true);
-  else placement::ToActiveRoot(node);
-  node->SetLocalPosition(startPos);
-  node->SetLocalScale(startScale);
-  SetThisSortingOrder(startSortingOrder);
-}
+void Cup::RebuildThis() { PutBackAtStart(*this); }
 
 void Cup::RebuildAndInVessel() {
   RebuildThis();

@@ -8,6 +8,7 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/assets/Registry.h"
 #include "platform/render/SpriteRenderer.h"
+#include "props/Toys.h"
 #include "shell/FoodTitle.h"
 #include "shell/MyConst.h"
 #include "shell/MyGlobal.h"
@@ -41,19 +42,7 @@ void Food::Start() {
   }
 }
 
-void Food::MouseDown() {
-  canMove = true;
-  if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = true;
-  if (MyTitle* slot = MyTitle::SlotOf(GetNode())) slot->TakeOut(GetNode());
-  KillTweens();
-  ph::Node* node = GetNode();
-  placement::ToActiveRoot(node);
-  rotateTween = ph::Tweens::Rotate(node, {0, 0, 0}, 0.2f);
-  SetThisSortingOrder(MyConst::DragAddSorting);
-  ph::Tweens::Scale(node, 1.2f, 0.1f);
-  ph::Vector3 p = node->Position();
-  node->SetPosition({p.x, p.y, static_cast<float>(MyGlobal::Instances()->ondragZPos)});
-}
+void Food::MouseDown() { LiftForDrag(*this, 0, dragMoveCam.Get()); }
 
 void Food::OnTouchDrag() {
   ph::Node* hand = nullptr;

@@ -31,19 +31,31 @@ void Toys::Start() {
   MyOnTouchUp.AddListener(this, &Toys::MouseUp);
 }
 
-void Toys::MouseDown() {
-  canMove = true;
-  if (MyTitle* slot = MyTitle::SlotOf(GetNode())) slot->TakeOut(GetNode());
-  ph::Node* node = GetNode();
+void LiftForDrag(Goods& g, float tiltZ, DragMoveCam* cam) {
+  g.canMove = true;
+  ph::Node* node = g.GetNode();
+  if (MyTitle* slot = MyTitle::SlotOf(node)) slot->TakeOut(node);
+  g.KillTweens();
   placement::ToActiveRoot(node);
-  KillTweens();
-  rotateTween = ph::Tweens::Rotate(node, {0, 0, DragRotateZ}, 0.2f);
-  SetThisSortingOrder(MyConst::DragAddSorting);
+  g.rotateTween = ph::Tweens::Rotate(node, {0, 0, tiltZ}, 0.2f);
+  g.SetThisSortingOrder(MyConst::DragAddSorting);
   ph::Tweens::Scale(node, 1.2f, 0.1f);
   ph::Vector3 p = node->Position();
   node->SetPosition({p.x, p.y, static_cast<float>(MyGlobal::Instances()->ondragZPos)});
-  if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = true;
+  if (cam) cam->canMove = true;
 }
+
+void PutBackAtStart(Goods& g) {
+  ph::Node* node = g.GetNode();
+  if (MyTitle* slot = MyTitle::SlotOf(node)) slot->TakeOut(node);
+  if (ph::Node* parent = g.startParent.Get()) node->SetParent(parent, true);
+  else placement::ToActiveRoot(node);
+  node->SetLocalPosition(g.startPos);
+  node->SetLocalScale(g.startScale);
+  g.SetThisSortingOrder(g.startSortingOrder);
+}
+
+void Toys::MouseDown() { LiftForDrag(*this, DragRotateZ, dragMoveCam.Get()); }
 
 void Toys::OnTouchDrag() {
   ph::Node* hand = nullptr;
@@ -65,15 +77,7 @@ void Toys::MouseUp() {
   if (DragMoveCam* cam = dragMoveCam.Get()) cam->canMove = false;
 }
 
-void Toys::RebuildThis() {
-  ph::Node* node = GetNode();
-  if (MyTitle* slot = MyTitle::SlotOf(node)) slot->TakeOut(node);
-  if (ph::Node* parent = startParent.Get()) node->SetParent(parent, true);
-  else placement::ToActiveRoot(node);
-  node->SetLocalPosition(startPos);
-  node->SetLocalScale(startScale);
-  SetThisSortingOrder(startSortingOrder);
-}
+void Toys::RebuildThis() { PutBackAtStart(*this); }
 
 void Toys::RebuildAndInVessel() {
   if (canRebuild) RebuildThis();

@@ -9,6 +9,12 @@
 
 class PlayAnimRandom;
 
+// What every carried prop of the home does as a finger picks it up: out of its slot into the room,
+// turned to tiltZ, enlarged, in front of everything, with edge scrolling on.
+void LiftForDrag(Goods& g, float tiltZ, DragMoveCam* cam);
+// Back where the prop lay at start: its start parent (else the room), place, scale and sorting.
+void PutBackAtStart(Goods& g);
+
 class Toys : public Goods {
  public:
   ph::Ref<ph::Node> hand_Tf;  // the hand reached in this drag, or null

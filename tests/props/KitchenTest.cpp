@@ -169,54 +169,19 @@ int MonkeyFrames() {
 
 class Monkey : public Kitchen {
  protected:
-  std::vector<Goods*> Props() const {
-    std::vector<Goods*> out;
-    world->ForEachNode(
-        [&](ph::Node* n) {
-          if (Goods* g = n->GetComponent<Goods>(); g && n->ActiveInHierarchy()) out.push_back(g);
-          return true;
-        },
-        false);
-    return out;
-  }
+  std::vector<Goods*> Props() const { return LiveProps(*world); }
   // Every finger counted holds exactly one item; every slot counts the props it holds.
-  void CheckBooks(long frame) {
-    int held = 0;
-    for (auto& ref : TouchFrame::Instances()->touchItems)
-      if (TouchItem* t = ref.Get(); t && t->FingerID != -1) ++held;
-    ASSERT_EQ(FingerCount(), held) << "frame " << frame;
-    bool full = frame % 16 == 0;
-    if (!full) return;
-    world->ForEachNode(
-        [&](ph::Node* n) {
-          for (MyTitle* slot : n->GetComponents<MyTitle>()) {
-            if (dynamic_cast<Trash*>(slot)) continue;  // the bin counts nothing
-            int props = 0;
-            for (int i = 0; i < n->ChildCount(); ++i)
-              if (n->GetChild(i)->ActiveSelf() && n->GetChild(i)->GetComponent<Goods>()) ++props;
-            EXPECT_GE(slot->itemCount, 0) << n->Path() << " frame " << frame;
-            EXPECT_EQ(slot->itemCount, props) << n->Path() << " frame " << frame;
-          }
-          return true;
-        },
-        false);
-  }
+  void CheckBooks(long frame) { CheckMonkeyBooks(*world, FingerCount(), frame, true); }
 };
 
 TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
   const char* seed = std::getenv("PLAYHOUSE_MONKEY_SEED");
   std::mt19937 rng(seed ? static_cast<unsigned>(std::atoi(seed)) : 20261223u);
-  std::uniform_real_distribution<float> unit(0, 1);
-  struct FingerState {
-    bool down = false;
-    ph::Vector2 at;
-  } fingers[5];
-  const float w = 1920, h = 1080;
-  auto clampToScreen = [&](ph::Vector2 p) {
-    return ph::Vector2{ph::Mathf::Clamp(p.x, 0, w - 1), ph::Mathf::Clamp(p.y, 0, h - 1)};
-  };
+  MonkeyFingers fingers;
+  fingers.aimShare = 0.6f;
+  fingers.farShare = 0.02f;
   int frames = MonkeyFrames();
-  int grabs = 0, grabbed = 0;
+  int grabbed = 0;
   // Live nodes besides the props (dispensed cookies may pile up): the room and the effects in flight.
   // Every effect ends and goes back to the pool, so this stays within a few puffs of the start.
   auto liveNodesBesideProps = [&] {
@@ -238,31 +203,7 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
   };
   int effectsMost = 0;
   for (long frame = 0; frame < frames; ++frame) {
-    for (int id = 0; id < 5; ++id) {
-      FingerState& f = fingers[id];
-      if (!f.down) {
-        if (unit(rng) > 0.03f) continue;
-        // Most touches aim at a prop, the others anywhere.
-        f.at = {unit(rng) * w, unit(rng) * h};
-        if (unit(rng) < 0.6f) {
-          std::vector<Goods*> props = Props();
-          if (!props.empty()) {
-            Goods* g = props[static_cast<size_t>(unit(rng) * static_cast<float>(props.size())) % props.size()];
-            f.at = clampToScreen(ScreenOf(g->GetNode()->Position()) + ph::Vector2{unit(rng) * 20 - 10, unit(rng) * 20 - 10});
-          }
-        }
-        f.down = true;
-        ++grabs;
-        ph::Input::InjectTouch(id, ph::TouchPhase::Began, f.at);
-      } else if (unit(rng) < 0.04f) {
-        f.down = false;
-        ph::Input::InjectTouch(id, ph::TouchPhase::Ended, f.at);
-      } else if (unit(rng) < 0.8f) {
-        float reach = unit(rng) < 0.02f ? 900.0f : 60.0f;
-        f.at = clampToScreen(f.at + ph::Vector2{(unit(rng) * 2 - 1) * reach, (unit(rng) * 2 - 1) * reach});
-        ph::Input::InjectTouch(id, ph::TouchPhase::Moved, f.at);
-      }
-    }
+    fingers.Step(rng, [&] { return Props(); }, [&](ph::Vector3 w) { return ScreenOf(w); });
     int before = FingerCount();
     world->Step();
     if (FingerCount() > before) grabbed += FingerCount() - before;
@@ -275,8 +216,7 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
     }
     if (HasFatalFailure() || HasFailure()) return;
   }
-  for (int id = 0; id < 5; ++id)
-    if (fingers[id].down) ph::Input::InjectTouch(id, ph::TouchPhase::Ended, fingers[id].at);
+  fingers.LiftAll();
   world->StepSeconds(10);
   CheckBooks(0);
   EXPECT_EQ(FingerCount(), 0);
@@ -295,7 +235,7 @@ TEST_F(Monkey, FiveFingersAtRandomKeepTheBooksAndLeaveEverythingInTheRoom) {
   world->ForEachNode([&](ph::Node* n) { return made += n->Name().find("(Clone)") != std::string::npos, true; }, true);
   std::printf("monkey: %d frames, %d touches, %d of them took a prop, %zu props at the end, %d nodes made, "
               "%d live nodes beside the props at start, %d at most, at most %d effects at once\n",
-              frames, grabs, grabbed, props.size(), made, liveAtStart, liveMost, effectsMost);
+              frames, fingers.touches, grabbed, props.size(), made, liveAtStart, liveMost, effectsMost);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // armature) and foods built in code.
 #pragma once
 
+#include <random>
+#include <vector>
+
 #include "../placement/PlacementTestSupport.h"
 #include "placement/CharacterParts.h"
 #include "placement/HitSth.h"
@@ -86,6 +89,92 @@ class KidRoom : public Room {
   static std::string FaceOf(Character* c) { return c->face_UAC ? c->face_UAC->LastAnimationName() : ""; }
 
   std::shared_ptr<ph::ArmatureData> faces;
+};
+
+// ---- the monkeys ----
+
+// Every active prop in the world.
+inline std::vector<Goods*> LiveProps(const ph::World& world) {
+  std::vector<Goods*> out;
+  world.ForEachNode(
+      [&](ph::Node* n) {
+        if (Goods* g = n->GetComponent<Goods>(); g && n->ActiveInHierarchy()) out.push_back(g);
+        return true;
+      },
+      false);
+  return out;
+}
+
+// Every finger counted holds exactly one item; every 16th frame, every slot counts the props it holds
+// (bins, which count nothing, left out when asked).
+inline void CheckMonkeyBooks(const ph::World& world, int fingerCount, long frame, bool skipBins) {
+  int held = 0;
+  for (auto& ref : TouchFrame::Instances()->touchItems)
+    if (TouchItem* t = ref.Get(); t && t->FingerID != -1) ++held;
+  ASSERT_EQ(fingerCount, held) << "frame " << frame;
+  if (frame % 16 != 0) return;
+  world.ForEachNode(
+      [&](ph::Node* n) {
+        for (MyTitle* slot : n->GetComponents<MyTitle>()) {
+          if (skipBins && dynamic_cast<Trash*>(slot)) continue;
+          int props = 0;
+          for (int i = 0; i < n->ChildCount(); ++i)
+            if (n->GetChild(i)->ActiveSelf() && n->GetChild(i)->GetComponent<Goods>()) ++props;
+          EXPECT_EQ(slot->itemCount, props) << n->Path() << " frame " << frame;
+        }
+        return true;
+      },
+      false);
+}
+
+// Five fingers at random on a 1920 x 1080 screen: now and then a new touch, most of them aimed at a
+// prop; wandering moves (a share of them far jumps); lifts.
+struct MonkeyFingers {
+  float aimShare = 0.5f;  // of new touches, aimed at a prop
+  float farShare = 0;     // of moves, a jump of 900 pixels instead of 60 (0: never drawn)
+  int touches = 0;
+  struct Finger {
+    bool down = false;
+    ph::Vector2 at;
+  } fingers[5];
+
+  // props() is asked only when a touch aims at one.
+  template <class Rng, class PropsFn, class ScreenOfFn>
+  void Step(Rng& rng, PropsFn props, ScreenOfFn screenOf) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    const float w = 1920, h = 1080;
+    auto onScreen = [&](ph::Vector2 p) {
+      return ph::Vector2{ph::Mathf::Clamp(p.x, 0, w - 1), ph::Mathf::Clamp(p.y, 0, h - 1)};
+    };
+    for (int id = 0; id < 5; ++id) {
+      Finger& f = fingers[id];
+      if (!f.down) {
+        if (unit(rng) > 0.03f) continue;
+        f.at = {unit(rng) * w, unit(rng) * h};
+        if (unit(rng) < aimShare) {
+          std::vector<Goods*> aims = props();
+          if (!aims.empty()) {
+            Goods* g = aims[static_cast<size_t>(unit(rng) * static_cast<float>(aims.size())) % aims.size()];
+            f.at = onScreen(screenOf(g->GetNode()->Position()) + ph::Vector2{unit(rng) * 20 - 10, unit(rng) * 20 - 10});
+          }
+        }
+        f.down = true;
+        ++touches;
+        ph::Input::InjectTouch(id, ph::TouchPhase::Began, f.at);
+      } else if (unit(rng) < 0.04f) {
+        f.down = false;
+        ph::Input::InjectTouch(id, ph::TouchPhase::Ended, f.at);
+      } else if (unit(rng) < 0.8f) {
+        float reach = farShare > 0 && unit(rng) < farShare ? 900.0f : 60.0f;
+        f.at = onScreen(f.at + ph::Vector2{(unit(rng) * 2 - 1) * reach, (unit(rng) * 2 - 1) * reach});
+        ph::Input::InjectTouch(id, ph::TouchPhase::Moved, f.at);
+      }
+    }
+  }
+  void LiftAll() {
+    for (int id = 0; id < 5; ++id)
+      if (fingers[id].down) ph::Input::InjectTouch(id, ph::TouchPhase::Ended, fingers[id].at);
+  }
 };
 
 }  // namespace placetest

@@ -31,34 +31,8 @@ class ThemedMonkey : public KidRoom, public ::testing::WithParamInterface<const 
   }
   ~ThemedMonkey() override { DontDestory::isDay = true; }
 
-  std::vector<Goods*> Props() const {
-    std::vector<Goods*> out;
-    world->ForEachNode(
-        [&](ph::Node* n) {
-          if (Goods* g = n->GetComponent<Goods>(); g && n->ActiveInHierarchy()) out.push_back(g);
-          return true;
-        },
-        false);
-    return out;
-  }
-  void CheckBooks(long frame) {
-    int held = 0;
-    for (auto& ref : TouchFrame::Instances()->touchItems)
-      if (TouchItem* t = ref.Get(); t && t->FingerID != -1) ++held;
-    ASSERT_EQ(FingerCount(), held) << "frame " << frame;
-    if (frame % 16 != 0) return;
-    world->ForEachNode(
-        [&](ph::Node* n) {
-          for (MyTitle* slot : n->GetComponents<MyTitle>()) {
-            int props = 0;
-            for (int i = 0; i < n->ChildCount(); ++i)
-              if (n->GetChild(i)->ActiveSelf() && n->GetChild(i)->GetComponent<Goods>()) ++props;
-            EXPECT_EQ(slot->itemCount, props) << n->Path() << " frame " << frame;
-          }
-          return true;
-        },
-        false);
-  }
+  std::vector<Goods*> Props() const { return LiveProps(*world); }
+  void CheckBooks(long frame) { CheckMonkeyBooks(*world, FingerCount(), frame, false); }
 };
 
 TEST_P(ThemedMonkey, KeepsTheBooksAndEveryPropInTheRoom) {
@@ -69,15 +43,7 @@ TEST_P(ThemedMonkey, KeepsTheBooksAndEveryPropInTheRoom) {
   world->StepFrames(2);
 
   std::mt19937 rng(20261225u);
-  std::uniform_real_distribution<float> unit(0, 1);
-  struct FingerState {
-    bool down = false;
-    ph::Vector2 at;
-  } fingers[5];
-  const float w = 1920, h = 1080;
-  auto onScreen = [&](ph::Vector2 p) {
-    return ph::Vector2{ph::Mathf::Clamp(p.x, 0, w - 1), ph::Mathf::Clamp(p.y, 0, h - 1)};
-  };
+  MonkeyFingers fingers;  // half the new touches aimed at a prop, short moves only
   auto liveNodes = [&] {
     int n = 0;
     world->ForEachNode([&](ph::Node*) { return ++n, true; }, false);
@@ -87,26 +53,7 @@ TEST_P(ThemedMonkey, KeepsTheBooksAndEveryPropInTheRoom) {
   int liveMost = liveAtStart, switches = 0;
   const int frames = ThemedMonkeyFrames();
   for (long frame = 0; frame < frames; ++frame) {
-    for (int id = 0; id < 5; ++id) {
-      FingerState& f = fingers[id];
-      if (!f.down) {
-        if (unit(rng) > 0.03f) continue;
-        f.at = {unit(rng) * w, unit(rng) * h};
-        if (unit(rng) < 0.5f) {
-          std::vector<Goods*> props = Props();
-          Goods* g = props[static_cast<size_t>(unit(rng) * static_cast<float>(props.size())) % props.size()];
-          f.at = onScreen(ScreenOf(g->GetNode()->Position()) + ph::Vector2{unit(rng) * 20 - 10, unit(rng) * 20 - 10});
-        }
-        f.down = true;
-        ph::Input::InjectTouch(id, ph::TouchPhase::Began, f.at);
-      } else if (unit(rng) < 0.04f) {
-        f.down = false;
-        ph::Input::InjectTouch(id, ph::TouchPhase::Ended, f.at);
-      } else if (unit(rng) < 0.8f) {
-        f.at = onScreen(f.at + ph::Vector2{(unit(rng) * 2 - 1) * 60, (unit(rng) * 2 - 1) * 60});
-        ph::Input::InjectTouch(id, ph::TouchPhase::Moved, f.at);
-      }
-    }
+    fingers.Step(rng, [&] { return Props(); }, [&](ph::Vector3 w) { return ScreenOf(w); });
     if (frame % 500 == 250 && weather->isFinished) {
       weather->ChangeDay();
       ++switches;
@@ -119,8 +66,7 @@ TEST_P(ThemedMonkey, KeepsTheBooksAndEveryPropInTheRoom) {
     }
     if (HasFailure()) return;
   }
-  for (int id = 0; id < 5; ++id)
-    if (fingers[id].down) ph::Input::InjectTouch(id, ph::TouchPhase::Ended, fingers[id].at);
+  fingers.LiftAll();
   world->StepSeconds(10);
   CheckBooks(0);
   EXPECT_EQ(FingerCount(), 0);
