@@ -470,14 +470,16 @@ void Character::EnterThroughDoor() {
     if (p->IsActiveAndEnabled()) arrivals.push_back(p);
   if (arrivals.empty()) return;  // no place to arrive: it waits in the tray, its old place kept
   std::string_view name = GetNode()->Name();
-  for (const ph::Ref<CharacterPoint>& ref : hub->characterPoints[hub->ActiveScene_Enum]) {
-    CharacterPoint* point = ref.Get();
-    if (!point || point->characterName != name) continue;
-    point->characterName.clear();
-    point->GetNode()->SetActive(false);
-    if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
-      slot->itemCount -= 1;
-  }
+  // The place kept for it in the room it walked out of goes too: it now lives in one room only.
+  for (SceneNameType kept : {hub->ActiveScene_Enum, doorFrom_})
+    for (const ph::Ref<CharacterPoint>& ref : hub->characterPoints[kept]) {
+      CharacterPoint* point = ref.Get();
+      if (!point || point->characterName != name) continue;
+      point->characterName.clear();
+      point->GetNode()->SetActive(false);
+      if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
+        slot->itemCount -= 1;
+    }
   SetChildCanDrag(true);
   LeaveTray();
   KillTweens();
