@@ -251,6 +251,7 @@ void Character::MouseUp() {
   }
   SetChildCanDrag(true);
   placement::ToActiveRoot(node);
+  ForgetPlacesElsewhere();
   if (DontDestory::AllTitleColl.Get(_MyTitleEnum::door))
     if (ph::ColliderBase* door = hitSth()->_HitDoor(own)) {
       DoorLink* link = nullptr;
@@ -458,6 +459,22 @@ void Character::OnRoomEntry(SceneNameType room) {
     if (!point->GetNode()->Parent() || !point->GetNode()->ActiveInHierarchy()) continue;
     PutBackScene(point);
     return;
+  }
+}
+
+void Character::ForgetPlacesElsewhere() {
+  MyGlobal* hub = MyGlobal::Instances();
+  std::string_view name = GetNode()->Name();
+  for (auto& [room, points] : hub->characterPoints) {
+    if (room == hub->ActiveScene_Enum) continue;
+    for (const ph::Ref<CharacterPoint>& ref : points) {
+      CharacterPoint* point = ref.Get();
+      if (!point || point->characterName != name) continue;
+      point->characterName.clear();
+      point->GetNode()->SetActive(false);
+      if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
+        slot->itemCount -= 1;
+    }
   }
 }
 
