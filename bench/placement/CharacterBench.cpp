@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRoom.h"
 #include "BenchSupport.h"
 #include "placement/TouchItem.h"
 #include "platform/anim/ArmatureData.h"
@@ -35,11 +36,8 @@ namespace {
 const char* const kCast[] = {"Mao", "Gou", "Puppy", "Tuzi", "Houzi", "Shizi", "Lu", "Hema", "Zhu", "Yang", "Niu", "Banma"};
 
 // The apartment's frame of a room with the tray under the camera, and `count` of the cast standing in it.
-struct CastRoom {
+struct CastRoom : ph::bench::BenchRoom {
   ph::bench::TempStore store{"playhouse-cast-bench"};
-  std::unique_ptr<ph::World> world;
-  ph::Node* room = nullptr;
-  ph::Camera* camera = nullptr;
   BanShi* tray = nullptr;
   std::vector<Character*> cast;
   std::string oldRoot = ph::Resources::Root();
@@ -50,34 +48,9 @@ struct CastRoom {
     ph::RegisterRenderAssets();
     ph::RegisterArmatureAssets();
     ph::Resources::SetRoot(PLAYHOUSE_SOURCE_DIR "/assets");
-    world = std::make_unique<ph::World>();
-    ph::Input::Reset();
-    ph::Screen::SetSize(1920, 1080);
-    DontDestory::AllTitleColl.clear();
-    DontDestory::AllFoodTitleColl.clear();
-    ph::Node* cam = ph::Node::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    camera = cam->AddComponent<ph::Camera>();
-    camera->orthographicSize = 5.4f;
-    camera->nearClipPlane = -100;
-    cam->SetPosition({0, 0, -20});
-    ph::Node* refNode = ph::Node::Create("Reference Camera");
-    refNode->AddComponent<ph::Camera>()->orthographicSize = 5.4f;
-    refNode->SetPosition({0, 0, -20});
-    room = ph::Node::Create("Apartment");
-    ph::Node::Create("Left", room)->SetPosition({-19.2f, 0, 0});
-    ph::Node::Create("Right", room)->SetPosition({19.2f, -4.4f, 0});
-    ph::Node* line = ph::Node::Create("GroundLine", room);
-    ph::Node::Create("a", line)->SetPosition({-19.2f, -3.2f, 0});
-    ph::Node::Create("b", line)->SetPosition({19.2f, -3.2f, 0});
-    SaveReadInfo::Instances()->DataInfo().isClose = true;
-    ph::Node* hubNode = ph::Node::Create("Global");
-    hubNode->SetActive(false);
-    MyGlobal* hub = hubNode->AddComponent<MyGlobal>();
-    hub->sceneObj.emplace_back(room);
-    hub->referenceCamera = refNode->GetComponent<ph::Camera>();
-    hubNode->SetActive(true);
-    TouchFrame::Instances();
+    const float nearClip = -100;
+    Build(19.2f, -20, &nearClip);
+    ph::Node* cam = camera->GetNode();
     if (auto t = ph::Resources::Load<ph::Template>("Characters/Tray")) {
       ph::Node* n = ph::Instantiate(t, cam);
       tray = n->GetComponent<BanShi>();
@@ -101,10 +74,6 @@ struct CastRoom {
     world.reset();
     ph::Audio::Close();
     ph::Resources::SetRoot(oldRoot);
-  }
-  ph::Vector2 Screen(ph::Vector3 w) const {
-    ph::Vector3 s = camera->WorldToScreenPoint(w);
-    return {s.x, s.y};
   }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRoom.h"
 #include "BenchSupport.h"
 #include "placement/CharacterParts.h"
 #include "placement/Goods.h"
@@ -37,48 +38,14 @@ namespace {
 
 
 // A 1920 x 1080 room 40 units wide, its hub, cameras and touch reader.
-struct RoomSetup {
+struct RoomSetup : ph::bench::BenchRoom {
   ph::bench::TempStore store;
-  std::unique_ptr<ph::World> world;
-  ph::Node* room = nullptr;
-  ph::Camera* camera = nullptr;
   RoomSetup() {
     ph::Log::SetLevel(ph::LogLevel::Off);
-    world = std::make_unique<ph::World>();
-    ph::Input::Reset();
-    ph::Screen::SetSize(1920, 1080);
-    DontDestory::AllTitleColl.clear();
-    DontDestory::AllFoodTitleColl.clear();
-    ph::Node* cam = ph::Node::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    camera = cam->AddComponent<ph::Camera>();
-    camera->orthographicSize = 5.4f;
-    cam->SetPosition({0, 0, -50});
-    ph::Node* refNode = ph::Node::Create("Reference Camera");
-    refNode->AddComponent<ph::Camera>()->orthographicSize = 5.4f;
-    refNode->SetPosition({0, 0, -50});
-    room = ph::Node::Create("Apartment");
-    ph::Node::Create("Left", room)->SetPosition({-20, 0, 0});
-    ph::Node::Create("Right", room)->SetPosition({20, -4.4f, 0});
-    ph::Node* line = ph::Node::Create("GroundLine", room);
-    ph::Node::Create("a", line)->SetPosition({-20, -3.2f, 0});
-    ph::Node::Create("b", line)->SetPosition({20, -3.2f, 0});
-    // A returning player: the first-visit rating prompt was answered long ago, so nothing modal holds
-    // the fingers.
-    SaveReadInfo::Instances()->DataInfo().isClose = true;
-    ph::Node* hubNode = ph::Node::Create("Global");
-    hubNode->SetActive(false);
-    MyGlobal* hub = hubNode->AddComponent<MyGlobal>();
-    hub->sceneObj.emplace_back(room);
-    hub->referenceCamera = refNode->GetComponent<ph::Camera>();
-    hubNode->SetActive(true);
-    TouchFrame::Instances();
+    Build(20, -50);
     world->StepFrames(2);
   }
-  ph::Vector2 Screen(ph::Vector3 w) const {
-    ph::Vector3 s = camera->WorldToScreenPoint(w);
-    return {s.x, s.y};
-  }
+  ~RoomSetup() { world.reset(); }  // the world goes before its store
 };
 
 ph::Node* Box(const char* name, ph::Node* parent, ph::Vector3 local, ph::Vector2 size) {

@@ -251,6 +251,7 @@ void Character::MouseUp() {
   }
   SetChildCanDrag(true);
   placement::ToActiveRoot(node);
+  ForgetPlacesElsewhere();
   if (DontDestory::AllTitleColl.Get(_MyTitleEnum::door))
     if (ph::ColliderBase* door = hitSth()->_HitDoor(own)) {
       DoorLink* link = nullptr;
@@ -461,6 +462,22 @@ void Character::OnRoomEntry(SceneNameType room) {
   }
 }
 
+void Character::ForgetPlacesElsewhere() {
+  MyGlobal* hub = MyGlobal::Instances();
+  std::string_view name = GetNode()->Name();
+  for (auto& [room, points] : hub->characterPoints) {
+    if (room == hub->ActiveScene_Enum) continue;
+    for (const ph::Ref<CharacterPoint>& ref : points) {
+      CharacterPoint* point = ref.Get();
+      if (!point || point->characterName != name) continue;
+      point->characterName.clear();
+      point->GetNode()->SetActive(false);
+      if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
+        slot->itemCount -= 1;
+    }
+  }
+}
+
 void Character::EnterThroughDoor() {
   MyGlobal* hub = MyGlobal::Instances();
   ph::Node* root = hub->ActiveScene_Tf();
@@ -470,14 +487,16 @@ void Character::EnterThroughDoor() {
     if (p->IsActiveAndEnabled()) arrivals.push_back(p);
   if (arrivals.empty()) return;  // no place to arrive: it waits in the tray, its old place kept
   std::string_view name = GetNode()->Name();
-  for (const ph::Ref<CharacterPoint>& ref : hub->characterPoints[hub->ActiveScene_Enum]) {
-    CharacterPoint* point = ref.Get();
-    if (!point || point->characterName != name) continue;
-    point->characterName.clear();
-    point->GetNode()->SetActive(false);
-    if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
-      slot->itemCount -= 1;
-  }
+  // The place kept for it in the room it walked out of goes too: it now lives in one room only.
+  for (SceneNameType kept : {hub->ActiveScene_Enum, doorFrom_})
+    for (const ph::Ref<CharacterPoint>& ref : hub->characterPoints[kept]) {
+      CharacterPoint* point = ref.Get();
+      if (!point || point->characterName != name) continue;
+      point->characterName.clear();
+      point->GetNode()->SetActive(false);
+      if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
+        slot->itemCount -= 1;
+    }
   SetChildCanDrag(true);
   LeaveTray();
   KillTweens();

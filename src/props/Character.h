@@ -82,6 +82,8 @@ class Character : public Goods, public CharacterFaces {
   // Out of the tray's row into a room (its image is only the row's touch area).
   void LeaveTray();
   void EnterThroughDoor();
+  // Let go in the room shown: the places other rooms keep for it are dropped, so it lives in one.
+  void ForgetPlacesElsewhere();
   CharacterFace lastFace_ = CharacterFace::moren;
   // The door walk: from which room to which. A switch that never happens (refused, or overtaken by
   // another) must not send the character to the next room entered by other means.

@@ -1,0 +1,219 @@
+// Five fingers at random over the real apartment while the tray opens and closes and the rooms switch
+// every few hundred frames. The books of the cast hold throughout: nobody appears or vanishes, each
+// lives in the tray or in one room, fingerCount matches the held items, everyone wears one set, loose
+// clothes stay in their room, the node count stays bounded; and a room left and entered again gives
+// back each character where it stood, in its slot, with its face.
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+
+#include "MainSceneSupport.h"
+#include "placement/MyTitle.h"
+#include "placement/TouchItem.h"
+#include "platform/core/Log.h"
+#include "platform/render/SpriteRenderer.h"
+#include "props/BanShi.h"
+#include "props/Character.h"
+#include "props/CharacterPoint.h"
+#include "props/Clothes.h"
+#include "shell/DontDestory.h"
+#include "shell/MyEvent.h"
+
+namespace apptest {
+namespace {
+
+using R = SceneNameType;
+
+// PLAYHOUSE_MONKEY_FRAMES frames, or a run that suits the sanitizer build.
+int MonkeyFrames() {
+  const char* env = std::getenv("PLAYHOUSE_MONKEY_FRAMES");
+  return env ? std::atoi(env) : 6000;
+}
+
+class CharactersMonkey : public GameFixture {
+ protected:
+  std::vector<Character*> Cast() {
+    std::vector<Character*> out;
+    world->ForEachNode([&](ph::Node* n) {
+      if (auto* c = n->GetComponent<Character>()) out.push_back(c);
+      return true;
+    }, true);
+    return out;
+  }
+  int LiveNodes() {
+    int n = 0;
+    world->ForEachNode([&](ph::Node*) { return ++n, true; }, true);
+    return n;
+  }
+  // The rooms that keep a place for `name` (points still naming it, on live nodes).
+  std::set<R> KeptIn(MyGlobal* hub, std::string_view name) {
+    std::set<R> rooms;
+    for (auto& [room, points] : hub->characterPoints)
+      for (auto& ref : points)
+        if (CharacterPoint* p = ref.Get(); p && !p->IsDestroyPending() && p->characterName == name && p->GetNode()->ActiveSelf())
+          rooms.insert(room);
+    return rooms;
+  }
+  struct Place {
+    ph::Vector3 at;
+    std::string parent;
+    CharacterFace face;
+  };
+  std::map<std::string, Place> Placed(MyGlobal* hub) {
+    std::map<std::string, Place> out;
+    ph::Node* root = hub->ActiveScene_Tf();
+    for (Character* c : Cast())
+      if (ph::Node* n = c->GetNode(); root && n->IsChildOf(root) && !c->InTray())
+        out[std::string(n->Name())] = {n->Position(), n->Parent()->Path(), c->Face()};
+    return out;
+  }
+
+  void CheckBooks(MyGlobal* hub, size_t castSize, long frame) {
+    int held = 0;
+    for (auto& ref : TouchFrame::Instances()->touchItems)
+      if (TouchItem* t = ref.Get(); t && t->FingerID != -1) ++held;
+    ASSERT_EQ(TouchFrame::Instances()->fingerCount, held) << "frame " << frame;
+    if (frame % 32 != 0) return;
+    std::vector<Character*> cast = Cast();
+    ASSERT_EQ(cast.size(), castSize) << "frame " << frame;
+    ph::Node* root = hub->ActiveScene_Tf();
+    for (Character* c : cast) {
+      ph::Node* n = c->GetNode();
+      std::string name(n->Name());
+      std::set<R> rooms = KeptIn(hub, name);
+      bool here = root && n->IsChildOf(root);
+      if (here) rooms.insert(hub->ActiveScene_Enum);
+      if (rooms.size() > 1) {
+        std::string list;
+        for (R r : rooms) list += std::string(EnumName(r)) + " ";
+        FAIL() << name << " lives in " << list << "frame " << frame << " here " << here << " held " << c->touchOn
+               << " walking " << c->isThroughDoor << " shown " << EnumName(hub->ActiveScene_Enum) << " mask " << MaskOn();
+      }
+      ASSERT_TRUE(here || c->InTray() || c->touchOn || c->isThroughDoor || MaskOn())
+          << name << " is neither in the room shown nor in the tray, frame " << frame << " under " << n->Parent()->Path();
+      SetClothes* wear = n->GetComponent<SetClothes>();
+      ASSERT_TRUE(wear && !wear->clothesName.empty()) << name << " wears nothing, frame " << frame;
+      ph::Node* body = n->Find("Body/CBody");
+      auto* r = body ? body->GetComponent<ph::SpriteRenderer>() : nullptr;
+      ASSERT_TRUE(r && r->sprite && std::string(r->sprite->Name()).rfind(wear->clothesName + "_", 0) == 0)
+          << name << " shows another set than " << wear->clothesName << ", frame " << frame;
+    }
+    if (!root || MaskOn()) return;
+    ph::Node* left = root->Find("Left");
+    ph::Node* right = root->Find("Right");
+    if (!left || !right) return;
+    world->ForEachNode([&](ph::Node* n) {
+      if (n->GetComponent<UndressedClothes>() && n->IsChildOf(root)) {
+        float x = n->Position().x;
+        EXPECT_TRUE(x >= left->Position().x - 0.5f && x <= right->Position().x + 0.5f)
+            << "loose set at x " << x << " outside " << root->Name() << ", frame " << frame;
+      }
+      return true;
+    }, false);
+  }
+};
+
+TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
+  ph::Log::SetLevel(ph::LogLevel::Error);
+  MyGlobal* hub = OpenMain();
+  ASSERT_TRUE(hub);
+  DontDestory* dd = DontDestory::Instances();
+  const size_t castSize = Cast().size();
+  ASSERT_GE(castSize, 10u);
+  const int frames = MonkeyFrames();
+  const R rooms[] = {R::Princess_Room, R::Sports_Room, R::Ins_Room, R::Ocean_Room,
+                     R::Space_Room, R::Royal_Room, R::Ice_Room, R::Bopu_Room};
+  std::mt19937 rng(7);
+  struct FingerState {
+    bool down = false;
+    int left = 0;
+    ph::Vector2 at;
+  } fingers[5];
+  const float w = 1920, h = 1080;
+  int liveStart = LiveNodes(), liveMax = liveStart, switches = 0, trayToggles = 0, grabs = 0, doorWalks = 0;
+  std::set<Character*> heldBefore, walkingBefore;
+  for (long frame = 0; frame < frames; ++frame) {
+    for (int id = 0; id < 5; ++id) {
+      FingerState& f = fingers[id];
+      if (!f.down) {
+        if (rng() % 40 != 0) continue;
+        // Mostly the floor where the cast stands, sometimes anywhere (the tray's strip included).
+        float y = rng() % 3 == 0 ? static_cast<float>(rng() % 1080) : static_cast<float>(80 + rng() % 420);
+        f = {true, 5 + static_cast<int>(rng() % 90), {static_cast<float>(rng() % 1920), y}};
+        // Often straight onto one of the cast (in the room or in the open tray's row).
+        if (std::vector<Character*> cast = Cast(); rng() % 2 == 0 && !cast.empty()) {
+          Character* c = cast[rng() % cast.size()];
+          if (c->GetNode()->ActiveInHierarchy()) {
+            ph::Vector3 sp = ph::Camera::Main()->WorldToScreenPoint(c->GetNode()->Position() + ph::Vector3{0, 0.8f, 0});
+            if (sp.x >= 0 && sp.x < w && sp.y >= 0 && sp.y < h) f.at = {sp.x, sp.y};
+          }
+        }
+        ph::Input::InjectTouch(id, ph::TouchPhase::Began, f.at);
+      } else if (--f.left <= 0) {
+        f.down = false;
+        ph::Input::InjectTouch(id, ph::TouchPhase::Ended, f.at);
+      } else {
+        f.at.x = std::clamp(f.at.x + static_cast<float>(static_cast<int>(rng() % 61) - 30), 0.0f, w - 1);
+        f.at.y = std::clamp(f.at.y + static_cast<float>(static_cast<int>(rng() % 41) - 20), 0.0f, h - 1);
+        ph::Input::InjectTouch(id, ph::TouchPhase::Moved, f.at);
+      }
+    }
+    if (BanShi* tray = BanShi::Existing(); tray && rng() % 150 == 0) {
+      tray->IsOpen() ? tray->CloseBanShi() : tray->OpenBanshi();
+      ++trayToggles;
+    }
+    if (!MaskOn() && frame % 300 == 299) {
+      if (hub->ActiveScene_Enum == R::Apartment) dd->LoadSceneFakeAsync(rooms[rng() % 8], true);
+      else dd->LoadSceneFakeAsync(R::Apartment, false);
+      ++switches;
+    }
+    world->Step();
+    std::set<Character*> heldNow, walkingNow;
+    for (Character* c : Cast()) {
+      if (c->touchOn) heldNow.insert(c);
+      if (c->isThroughDoor) walkingNow.insert(c);
+    }
+    for (Character* c : heldNow) grabs += !heldBefore.count(c);
+    for (Character* c : walkingNow) doorWalks += !walkingBefore.count(c);
+    heldBefore.swap(heldNow);
+    walkingBefore.swap(walkingNow);
+    CheckBooks(hub, castSize, frame);
+    if (HasFatalFailure()) return;
+    if (frame % 500 == 0) liveMax = std::max(liveMax, LiveNodes());
+  }
+
+  // Lift every finger, settle, then leave and come back: the placed characters stand as they stood.
+  for (int id = 0; id < 5; ++id)
+    if (fingers[id].down) ph::Input::InjectTouch(id, ph::TouchPhase::Ended, fingers[id].at);
+  world->StepSeconds(4);
+  if (hub->ActiveScene_Enum != R::Apartment) {
+    dd->LoadSceneFakeAsync(R::Apartment, false);
+    world->StepSeconds(4);
+  }
+  if (BanShi* tray = BanShi::Existing(); tray && tray->IsOpen()) tray->CloseBanShi();
+  world->StepSeconds(2);
+  std::map<std::string, Place> before = Placed(hub);
+  dd->LoadSceneFakeAsync(R::Princess_Room, true);
+  world->StepSeconds(4);
+  dd->LoadSceneFakeAsync(R::Apartment, false);
+  world->StepSeconds(4);
+  std::map<std::string, Place> after = Placed(hub);
+  ASSERT_EQ(before.size(), after.size());
+  for (auto& [name, place] : before) {
+    ASSERT_TRUE(after.count(name)) << name;
+    EXPECT_LT((after[name].at - place.at).Magnitude(), 0.01f) << name;
+    EXPECT_EQ(after[name].parent, place.parent) << name;
+    EXPECT_EQ(after[name].face, place.face) << name;
+  }
+  CheckBooks(hub, castSize, 0);
+  int liveEnd = LiveNodes();
+  liveMax = std::max(liveMax, liveEnd);
+  EXPECT_LT(liveMax, liveStart + 400) << "live nodes grow";
+  std::printf("[ figures  ] %d frames, %d switches, %d tray toggles, %d grabs of a character, %d door walks, "
+              "live nodes %d -> max %d, end %d, %zu placed at the end\n",
+              frames, switches, trayToggles, grabs, doorWalks, liveStart, liveMax, liveEnd, before.size());
+}
+
+}  // namespace
+}  // namespace apptest
