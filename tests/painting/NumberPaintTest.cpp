@@ -78,7 +78,7 @@ class Painting : public Room {
     game = node->AddComponent<NumPaintGlobal>();
   }
   void Go(const std::string& picture = "t1") {
-    if (!node) Make();
+    if (!node || !game) Make();
     node->SetActive(true);
     game->StartPaint(picture, SceneNameType::Princess_Room);
     world->StepFrames(12);  // 0.1 s to build, 0.1 s more to centre
@@ -168,6 +168,21 @@ TEST_F(Painting, ATapPaintsARegionOfTheSelectedNumberOnly) {
   EXPECT_EQ(a->GetComponent<ph::VectorRenderer>()->color, ph::Color(1, 0, 0, 1));
   EXPECT_FALSE(a->GetComponent<ph::Collider2D>()->Enabled());
   EXPECT_EQ(Progress(), std::vector<std::string>{"col1_a_0"});
+}
+
+TEST_F(Painting, LeavingHalfWayStoresTheFillsAndTheyComeBack) {
+  Go();
+  Tap(Region("col1_a_0"));
+  EXPECT_EQ(ph::PrefsStore::GetString("data").find("col1_a_0"), std::string::npos);  // not yet stored
+  ph::Vector3 back = node->Find("Back_Btn")->Position();
+  Finger(0, ph::TouchPhase::Began, back);
+  Finger(0, ph::TouchPhase::Ended, back);
+  EXPECT_FALSE(node);
+  EXPECT_NE(ph::PrefsStore::GetString("data").find(R"("t1":["col1_a_0"])"), std::string::npos);
+  Make();
+  Go();
+  EXPECT_TRUE(Region("col1_a_0")->Painted());
+  EXPECT_FALSE(Region("col1_b_0")->Painted());
 }
 
 TEST_F(Painting, FinishingAColourHidesItsButtonAndSelectsTheNextOne) {
