@@ -12,6 +12,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text.h"
 #include "platform/tween/Tween.h"
+#include "shell/MyEvent.h"
 
 namespace placetest {
 namespace {
@@ -333,6 +334,33 @@ TEST_F(Painting, TheFirstFillEverStartsTheZoomHintOnce) {
   Tap(Region("col1_b_0"));
   world->StepFrames(2);
   EXPECT_EQ(Hand(), nullptr);
+}
+
+TEST_F(Painting, ASecondVoiceHintCutsTheFirstAndTheTutorialWaitsForTheRoom) {
+  for (const char* v : {"howPaint_", "zoomIn_"}) WriteWav(assets_ / "Resources" / "Sounds_en" / (std::string(v) + ".wav"), 2);
+  ph::Resources::ClearCache();
+  ph::Node* holder = ph::Node::Create("Painting", paintRoom.Get());
+  NumberPaint* np = holder->AddComponent<NumberPaint>();
+  world->Step();
+  AudioSourceItem* first = np->PaintVoiceHint(SoundType::howPaint_);
+  ASSERT_NE(first, nullptr);
+  AudioSourceItem* second = np->PaintVoiceHint(SoundType::zoomIn_);
+  EXPECT_EQ(np->sourceItem.Get(), second);
+  EXPECT_EQ(BusySounds(), 1u);  // the first was cut off at once
+  world->StepFrames(150);
+  EXPECT_FALSE(np->sourceItem);  // forgotten once it ended
+
+  // the tutorial plays 1 s after the painting room shows, unless the player has left by then
+  save->DataInfo().hitScale = true;
+  DontDestory::Instances()->nextSceneName = SceneNameType::NumPaint;
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::NumPaint);
+  world->StepFrames(65);
+  EXPECT_TRUE(np->sourceItem);
+  world->StepFrames(150);
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::NumPaint);
+  DontDestory::Instances()->nextSceneName = SceneNameType::Princess_Room;
+  world->StepFrames(65);
+  EXPECT_FALSE(np->sourceItem);
 }
 
 }  // namespace
