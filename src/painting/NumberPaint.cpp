@@ -265,6 +265,8 @@ ph::Routine NumPaintGlobal::LeaveLater() {
 void NumPaintGlobal::LoadScene() {
   if (leaving_) return;
   leaving_ = true;
+  // The fills so far reach the store now, so a picture left half-way comes back as it was left.
+  SaveReadInfo::Instances()->CreateJson();
   DontDestory::Instances()->LoadSceneFakeAsync(PaintSceneName, false);
   ph::Destroy(GetNode());
 }

@@ -12,6 +12,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text.h"
 #include "platform/tween/Tween.h"
+#include "shell/MyEvent.h"
 
 namespace placetest {
 namespace {
@@ -78,7 +79,7 @@ class Painting : public Room {
     game = node->AddComponent<NumPaintGlobal>();
   }
   void Go(const std::string& picture = "t1") {
-    if (!node) Make();
+    if (!node || !game) Make();
     node->SetActive(true);
     game->StartPaint(picture, SceneNameType::Princess_Room);
     world->StepFrames(12);  // 0.1 s to build, 0.1 s more to centre
@@ -168,6 +169,21 @@ TEST_F(Painting, ATapPaintsARegionOfTheSelectedNumberOnly) {
   EXPECT_EQ(a->GetComponent<ph::VectorRenderer>()->color, ph::Color(1, 0, 0, 1));
   EXPECT_FALSE(a->GetComponent<ph::Collider2D>()->Enabled());
   EXPECT_EQ(Progress(), std::vector<std::string>{"col1_a_0"});
+}
+
+TEST_F(Painting, LeavingHalfWayStoresTheFillsAndTheyComeBack) {
+  Go();
+  Tap(Region("col1_a_0"));
+  EXPECT_EQ(ph::PrefsStore::GetString("data").find("col1_a_0"), std::string::npos);  // not yet stored
+  ph::Vector3 back = node->Find("Back_Btn")->Position();
+  Finger(0, ph::TouchPhase::Began, back);
+  Finger(0, ph::TouchPhase::Ended, back);
+  EXPECT_FALSE(node);
+  EXPECT_NE(ph::PrefsStore::GetString("data").find(R"("t1":["col1_a_0"])"), std::string::npos);
+  Make();
+  Go();
+  EXPECT_TRUE(Region("col1_a_0")->Painted());
+  EXPECT_FALSE(Region("col1_b_0")->Painted());
 }
 
 TEST_F(Painting, FinishingAColourHidesItsButtonAndSelectsTheNextOne) {
@@ -318,6 +334,33 @@ TEST_F(Painting, TheFirstFillEverStartsTheZoomHintOnce) {
   Tap(Region("col1_b_0"));
   world->StepFrames(2);
   EXPECT_EQ(Hand(), nullptr);
+}
+
+TEST_F(Painting, ASecondVoiceHintCutsTheFirstAndTheTutorialWaitsForTheRoom) {
+  for (const char* v : {"howPaint_", "zoomIn_"}) WriteWav(assets_ / "Resources" / "Sounds_en" / (std::string(v) + ".wav"), 2);
+  ph::Resources::ClearCache();
+  ph::Node* holder = ph::Node::Create("Painting", paintRoom.Get());
+  NumberPaint* np = holder->AddComponent<NumberPaint>();
+  world->Step();
+  AudioSourceItem* first = np->PaintVoiceHint(SoundType::howPaint_);
+  ASSERT_NE(first, nullptr);
+  AudioSourceItem* second = np->PaintVoiceHint(SoundType::zoomIn_);
+  EXPECT_EQ(np->sourceItem.Get(), second);
+  EXPECT_EQ(BusySounds(), 1u);  // the first was cut off at once
+  world->StepFrames(150);
+  EXPECT_FALSE(np->sourceItem);  // forgotten once it ended
+
+  // the tutorial plays 1 s after the painting room shows, unless the player has left by then
+  save->DataInfo().hitScale = true;
+  DontDestory::Instances()->nextSceneName = SceneNameType::NumPaint;
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::NumPaint);
+  world->StepFrames(65);
+  EXPECT_TRUE(np->sourceItem);
+  world->StepFrames(150);
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::NumPaint);
+  DontDestory::Instances()->nextSceneName = SceneNameType::Princess_Room;
+  world->StepFrames(65);
+  EXPECT_FALSE(np->sourceItem);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ The source is an ordinary SVG (no transforms) whose shapes carry:
   data-region="N"       a paintable region of colour N (its number label sits at the shape's centre,
                         or at data-label="x y")
   data-deco=""          a decoration, drawn as it is and never painted
-  data-line=""          extra line art (every region's outline is line art already)
+  data-line=""          extra line art, drawn in front of everything (regions carry their own outlines)
 and whose root carries data-colours="RRGGBB RRGGBB ..." (colour 1, 2, ...).
 
 Writes <out>/<family>/<name>/infos.json and one SVG per layer, and puts the picture's line in the
@@ -30,6 +30,7 @@ ET.register_namespace("", SVG_NS)
 LINE_COLOUR = "#5A4A42"
 LABEL_COLOUR = "#6E6660"
 PAD = 6  # pixels around a cropped layer, for its soft edge
+SCALE = 1.5  # the painted picture is drawn this much larger than its source, to fill the easel
 
 
 def tag(e):
@@ -157,10 +158,11 @@ def clean(e, **attrs):
 def layer_svg(box, elements):
     x0, y0, x1, y1 = box[0] - PAD, box[1] - PAD, box[2] + PAD, box[3] + PAD
     w, h = x1 - x0, y1 - y0
-    root = ET.Element(f"{{{SVG_NS}}}svg", {"width": f"{w:g}", "height": f"{h:g}", "viewBox": f"{x0:g} {y0:g} {w:g} {h:g}"})
+    root = ET.Element(f"{{{SVG_NS}}}svg", {"width": f"{w * SCALE:g}", "height": f"{h * SCALE:g}",
+                                           "viewBox": f"{x0:g} {y0:g} {w:g} {h:g}"})
     for el in elements:
         root.append(el)
-    return ET.tostring(root, encoding="unicode") + "\n", (x0 + w / 2, y0 + h / 2)
+    return ET.tostring(root, encoding="unicode") + "\n", ((x0 + w / 2) * SCALE, (y0 + h / 2) * SCALE)
 
 
 def main():
@@ -209,10 +211,13 @@ def main():
                 k = per_colour.get(n, 0) + 1
                 per_colour[n] = k
                 box = bbox(e)
-                text, (cx, cy) = layer_svg(box, [clean(e, fill="#FFFFFF", stroke="none")])
+                # The outline goes with its region, so a region in front hides the outlines behind it;
+                # the tint leaves the dark outline dark.
+                text, (cx, cy) = layer_svg(box, [clean(e, fill="#FFFFFF", stroke=LINE_COLOUR, stroke_width="5",
+                                                       stroke_linejoin="round")])
                 name = f"col{n}_r{k}_0"
                 put(name, text)
-                items.append({"x": round(cx, 2), "y": round(H - cy, 2), "n": name + ".svg"})
+                items.append({"x": round(cx, 2), "y": round(H * SCALE - cy, 2), "n": name + ".svg"})
                 if "data-label" in e.attrib:
                     lx, ly = (float(v) for v in e.get("data-label").split())
                 else:
@@ -222,8 +227,7 @@ def main():
                 ltext, (lcx, lcy) = layer_svg((lx - width / 2, ly - size / 2, lx + width / 2, ly + size / 2), shapes)
                 lname = f"col{n}_l{k}_1"
                 put(lname, ltext)
-                labels.append({"x": round(lcx, 2), "y": round(H - lcy, 2), "n": lname + ".svg"})
-                lines.append(clean(e, fill="none", stroke=LINE_COLOUR, stroke_width="5", stroke_linejoin="round"))
+                labels.append({"x": round(lcx, 2), "y": round(H * SCALE - lcy, 2), "n": lname + ".svg"})
                 painted.append(clean(e, fill="#" + colours[n - 1].upper(), stroke=LINE_COLOUR, stroke_width="5",
                                      stroke_linejoin="round"))
                 shadow.append(clean(e, fill="#8C7FA8", stroke="#FFFFFF", stroke_width="6", stroke_linejoin="round",
@@ -234,7 +238,7 @@ def main():
                 text, (cx, cy) = layer_svg(bbox(e), [clean(e)])
                 name = f"dec0_d{deco}_2"
                 put(name, text)
-                items.append({"x": round(cx, 2), "y": round(H - cy, 2), "n": name + ".svg"})
+                items.append({"x": round(cx, 2), "y": round(H * SCALE - cy, 2), "n": name + ".svg"})
             elif "data-line" in e.attrib:
                 lines.append(clean(e))
                 painted.append(clean(e))
@@ -247,7 +251,8 @@ def main():
         sys.exit(f"{a.source}: colours {missing} have no region")
     text, _ = layer_svg((PAD, PAD, W - PAD, H - PAD), lines)
     put("line", text)
-    infos = {"width": W, "height": H, "line": {"x": W / 2, "y": H / 2, "n": "line.svg"}, "items": items + labels}
+    infos = {"width": W * SCALE, "height": H * SCALE, "line": {"x": W * SCALE / 2, "y": H * SCALE / 2, "n": "line.svg"},
+             "items": items + labels}
     with open(os.path.join(folder, "infos.json"), "w") as f:
         json.dump(infos, f, indent=1)
         f.write("\n")
