@@ -21,6 +21,7 @@
 #include "props/BanShi.h"
 #include "props/Character.h"
 #include "props/FitScroll.h"
+#include "promo/PromoState.h"
 #include "shell/FindHelper.h"
 #include "platform/sdk/Ads.h"
 #include "rooms/AudioManager.h"
@@ -267,6 +268,8 @@ json Ads(const World&) {
   return a;
 }
 
+json Promo(const World&) { return CPNS::PromoState(); }
+
 struct Section {
   const char* name;
   json (*dump)(const World&);
@@ -292,6 +295,7 @@ const Section kSections[] = {
     {"ads", Ads},
     {"dayNight", DayNightState},
     {"gadgets", GadgetStates, true},
+    {"promo", Promo},
 };
 
 bool IsCollection(const std::string& section) {

@@ -1,6 +1,7 @@
 // The big map: an endless town in which each building stands for one of the maker's apps. Shown over
 // the room with its own camera; dragged sideways, glides on release; taps (press and release at the
-// same point) open a building's store page behind the gate, rate the game, or go back.
+// same point) open a building's store page behind the gate, rate the game, or go back. While it shows,
+// the room camera is switched off, so nothing of the room is drawn or touched.
 #pragma once
 
 #include <map>
@@ -37,6 +38,8 @@ class BigMap : public MonoSingleton<BigMap> {
   void ContinueShow();
   void BackToScene();
   bool Shown() const { return GetNode()->ActiveSelf(); }
+  // The map in this world, shown or hidden; null when the scene has none.
+  static BigMap* Find();
   // Whether the last press and release happened at the same point (a tap, not a drag).
   bool IsTap() const;
 
@@ -46,13 +49,16 @@ class BigMap : public MonoSingleton<BigMap> {
 
  private:
   ph::Vector3 PointerWorld() const;
+  // A tap reaches the building or sign under it, seen through the map's own camera.
+  void TapAt(ph::Vector2 screen);
   bool pressed_ = false;
+  bool mainCamWasOn_ = true;
 };
 
 class MapItem : public ph::Component {
  public:
   std::string itemName;
-  void OnMouseUpAsButton() override;
+  void Tapped();
 
  protected:
   void Start() override;
@@ -72,12 +78,12 @@ class BM_Bg : public ph::Component {
 
 class BM_Back : public ph::Component {
  public:
-  void OnMouseUpAsButton() override;
+  void Tapped();
 };
 
 class BM_HaoPing : public ph::Component {
  public:
-  void OnMouseUpAsButton() override;
+  void Tapped();
 };
 
 // The maker's page in the store; its address is the setting "promo.developerPage".

@@ -84,6 +84,11 @@ void WhenLoaded(const std::shared_ptr<IconItem>& item, const ph::Object* owner,
   }, owner);
 }
 
+std::string& LastLink() {
+  static std::string link;
+  return link;
+}
+
 }  // namespace
 
 // ---- configuration
@@ -131,12 +136,15 @@ void Config::Parse(const std::string& content) {
 }
 
 void CPNSData::Reset() {
+  LastLink().clear();
   config.isReady = false;
   config.config = {};
   config.OnReady.RemoveAllListeners();
   OnLogEvent.RemoveAllListeners();
   OnParentVerified.RemoveAllListeners();
 }
+
+const std::string& LastGuardedLink() { return LastLink(); }
 
 void OpenGuarded(const std::string& link) {
   if (link.empty()) return;
@@ -145,6 +153,7 @@ void OpenGuarded(const std::string& link) {
   m->ShowParentVerify([link](bool passed) {
     if (!passed) return;
     ph::Log::Info("promotion link: " + link);
+    LastLink() = link;
     WexaFWK::Utils::WexaUtils::OpenInStore(link);
   });
 }

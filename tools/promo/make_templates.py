@@ -165,3 +165,55 @@ write("RecApps", node("RecApps", [rt((320, 320), (0, 50))], [
     node(name, [rt((320, 320)), image(f"Art/Promo/{name}", raycast=False, aspect=True),
                 {"type": "RecItem2025", "fields": {"packageName": pkg, "eventName": name}}])
     for name, pkg in recs]))
+
+
+# The big map: three town tiles that leapfrog the map camera (period 93.6), two buildings on each, one
+# per promoted app with its icon bobbing above the roof; back and rating signs ride with the camera.
+def sprite_node(name, spr, pos, order, comps=None, children=None, scale=None):
+    n = {"name": name, "position": list(pos)}
+    if scale:
+        n["scale"] = scale
+    n["components"] = [{"type": "SpriteRenderer", "fields": {"sprite": spr, "sortingOrder": order}}] + (comps or [])
+    if children:
+        n["children"] = children
+    return n
+
+
+MAP_Y = -500
+houses = ["House", "HouseBlue", "HousePink"]
+apps6 = ["BakeryBunny", "StarryGarden", "OceanPals", "TrainTown", "DoodleZoo", "PonyFarm"]
+tiles = []
+for t in range(3):
+    buildings = []
+    for k in range(2):
+        i = 2 * t + k
+        buildings.append(sprite_node(apps6[i], f"Art/Promo/{houses[i % 3]}", (-7 + 14 * k, -2.6, 0), 11, [
+            {"type": "BoxCollider2D", "fields": {"size": [3, 4.2], "offset": [0, 2.1]}},
+            {"type": "MapItem", "fields": {"itemName": apps6[i]}}],
+            [sprite_node("Sign", f"Art/Promo/{apps6[i]}", (0, 4.4, 0), 12)]))
+    tiles.append(sprite_node(f"Tile{t}", "Art/Promo/MapTile", (-31.2 + 31.2 * t, MAP_Y, 0), 10, [
+        {"type": "BoxCollider2D", "fields": {"size": [15.6, 5.4]}}, {"type": "BM_Bg"}], buildings, scale=[2, 2]))
+write("BigMap", {
+    "name": "BigMap", "active": False,
+    "components": [{"type": "BigMap", "fields": {"BMCam": "BigMap/BMCam", "back_Btn": "BigMap/UI/Back"}}],
+    "children": [
+        {"name": "BMCam", "position": [0, MAP_Y, -20],
+         "components": [{"type": "Camera", "fields": {"orthographicSize": 5.4, "nearClipPlane": -100,
+                                                      "farClipPlane": 1000, "depth": 50,
+                                                      "backgroundColor": "#BFE8FF"}}],
+         "children": [
+             sprite_node("RateSign", "Art/Promo/RateSign", (7.9, 3.9, 20), 20,
+                         [{"type": "BoxCollider2D", "fields": {"size": [1.4, 1.4]}}, {"type": "BM_HaoPing"}]),
+             sprite_node("BackSign", "Shell/BackSign", (-8.4, -4.2, 20), 20,
+                         [{"type": "BoxCollider2D", "fields": {"size": [1.4, 1.4]}}, {"type": "BM_Back"}]),
+         ]},
+    ] + tiles + [
+        {"name": "UI", "components": [{"type": "Canvas", "fields": {"sortingOrder": 980}}, {"type": "CanvasScaler"},
+                                      rt((0, 0), amin=(0, 0), amax=(1, 1)), image(color="#00000000")],
+         "children": [
+             node("Back", [rt((150, 150), (110, -110), amin=(0, 1), amax=(0, 1)), image("Shell/BackSign"),
+                           {"type": "Button"}]),
+             node("Maker", [rt((150, 150), (-290, -110), amin=(1, 1), amax=(1, 1)), image("Art/Promo/MakerPage"),
+                            {"type": "Button"}, {"type": "BigMap_Btn"}]),
+         ]},
+    ]})
