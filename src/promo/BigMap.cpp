@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/Canvas.h"
 #include "promo/CPNS.h"
 #include "promo/QuitPanel.h"
 
@@ -84,10 +85,28 @@ void BigMap::ContinueShow() {
     mainCamWasOn_ = main->Enabled();
     main->SetEnabled(false);
   }
+  // Overlay and camera canvases draw over every camera: the room's are put away while the map shows.
+  hiddenCanvases_.clear();
+  if (ph::World* w = ph::World::Current()) {
+    ph::Node* me = GetNode();
+    w->ForEachNode([&](ph::Node* n) {
+      // The map's own, the gate's and the quit panel's canvases stay.
+      for (ph::Node* up = n; up; up = up->Parent())
+        if (up == me || up->GetComponent<CPManager>() || up->GetComponent<QuitTime>()) return true;
+      if (auto* c = n->GetComponent<ph::Canvas>(); c && c->Enabled() && c->IsRootCanvas()) {
+        c->SetEnabled(false);
+        hiddenCanvases_.emplace_back(c);
+      }
+      return true;
+    }, false);
+  }
   GetNode()->SetActive(true);
 }
 
 void BigMap::BackToScene() {
+  for (auto& c : hiddenCanvases_)
+    if (ph::Canvas* canvas = c.Get()) canvas->SetEnabled(true);
+  hiddenCanvases_.clear();
   camTween.Kill();
   pressed_ = false;
   if (ph::Camera* main = RoomCamera().Get()) {

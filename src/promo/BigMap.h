@@ -6,9 +6,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Node.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 #include "shell/MonoSingleton.h"
 
@@ -53,6 +55,7 @@ class BigMap : public MonoSingleton<BigMap> {
   void TapAt(ph::Vector2 screen);
   bool pressed_ = false;
   bool mainCamWasOn_ = true;
+  std::vector<ph::Ref<ph::Canvas>> hiddenCanvases_;
 };
 
 class MapItem : public ph::Component {

@@ -175,7 +175,7 @@ CPManager* CPManager::Instance() {
   ph::Node* node = ph::Node::Create("CPManager");
   node->AddComponent<ph::RectTransform>();
   auto* canvas = node->AddComponent<ph::Canvas>();
-  canvas->sortingOrder = 900;  // over the rooms and their panels, under the stand-in dialogs
+  canvas->sortingOrder = 1000;  // the gate goes over the rooms, the map and the quit panel
   node->AddComponent<ph::CanvasScaler>();
   world->KeepAcrossLoads(node);
   return node->AddComponent<CPManager>();

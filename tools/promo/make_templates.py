@@ -142,15 +142,15 @@ write("QuitPanel", full("QuitPanel", [
 
 # The back-key watcher: a canvas kept across loads that the quit panel opens on.
 write("QuitTime", node("QuitTime", [
-    {"type": "Canvas", "fields": {"sortingOrder": 800}}, {"type": "CanvasScaler"}, {"type": "QuitTime"}]))
+    {"type": "Canvas", "fields": {"sortingOrder": 990}}, {"type": "CanvasScaler"}, {"type": "QuitTime"}]))
 
 # The loading cover's promotion: three apps and blinking dots, over the cover.
 views = []
 for i, a in enumerate(["DoodleZoo", "BakeryBunny", "PonyFarm"]):
-    views.append(node(f"App{i}", [rt((260, 260), (-330 + 330 * i, -250)), image(f"Art/Promo/{a}"), {"type": "Button"},
+    views.append(node(f"App{i}", [rt((260, 260), (-330 + 330 * i, 60)), image(f"Art/Promo/{a}"), {"type": "Button"},
                                   {"type": "LoadingCpItemView", "fields": {"icon": f"LoadingCP/Apps/App{i}",
                                                                            "btn": f"LoadingCP/Apps/App{i}"}}]))
-dots = [node(f"Dot{i}", [rt((40, 40), (-60 + 60 * i, -440)), image("Art/Promo/Dot", raycast=False)]) for i in range(3)]
+dots = [node(f"Dot{i}", [rt((40, 40), (-60 + 60 * i, -250)), image("Art/Promo/Dot", raycast=False)]) for i in range(3)]
 write("LoadingCP", node("LoadingCP", [
     {"type": "Canvas", "fields": {"sortingOrder": 950}}, {"type": "CanvasScaler"},
     {"type": "LoadingCP", "fields": {"items": [f"LoadingCP/Apps/App{i}" for i in range(3)],
@@ -191,8 +191,9 @@ for t in range(3):
             {"type": "BoxCollider2D", "fields": {"size": [3, 4.2], "offset": [0, 2.1]}},
             {"type": "MapItem", "fields": {"itemName": apps6[i]}}],
             [sprite_node("Sign", f"Art/Promo/{apps6[i]}", (0, 4.4, 0), 12)]))
-    tiles.append(sprite_node(f"Tile{t}", "Art/Promo/MapTile", (-31.2 + 31.2 * t, MAP_Y, 0), 10, [
-        {"type": "BoxCollider2D", "fields": {"size": [15.6, 5.4]}}, {"type": "BM_Bg"}], buildings, scale=[2, 2]))
+    tiles.append({"name": f"Tile{t}", "position": [-31.2 + 31.2 * t, MAP_Y, 0],
+                  "components": [{"type": "BoxCollider2D", "fields": {"size": [31.2, 10.8]}}, {"type": "BM_Bg"}],
+                  "children": [sprite_node("Picture", "Art/Promo/MapTile", (0, 0, 0), 10, scale=[2, 2])] + buildings})
 write("BigMap", {
     "name": "BigMap", "active": False,
     "components": [{"type": "BigMap", "fields": {"BMCam": "BigMap/BMCam", "back_Btn": "BigMap/UI/Back"}}],
@@ -202,7 +203,7 @@ write("BigMap", {
                                                       "farClipPlane": 1000, "depth": 50,
                                                       "backgroundColor": "#BFE8FF"}}],
          "children": [
-             sprite_node("RateSign", "Art/Promo/RateSign", (7.9, 3.9, 20), 20,
+             sprite_node("RateSign", "Art/Promo/RateSign", (8.2, -4.0, 20), 20,
                          [{"type": "BoxCollider2D", "fields": {"size": [1.4, 1.4]}}, {"type": "BM_HaoPing"}]),
              sprite_node("BackSign", "Shell/BackSign", (-8.4, -4.2, 20), 20,
                          [{"type": "BoxCollider2D", "fields": {"size": [1.4, 1.4]}}, {"type": "BM_Back"}]),
