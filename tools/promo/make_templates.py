@@ -218,3 +218,22 @@ write("BigMap", {
                             {"type": "Button"}, {"type": "BigMap_Btn"}]),
          ]},
     ]})
+
+# The grown-ups' settings: a gear that unfolds contact, privacy policy and privacy options.
+menu_entries = [button(n, (300, 100), (0, 0), "Art/Promo/Button", label, 36)
+                for n, label in [("btnContact", "For parents"), ("btnPrivacy", "Privacy policy"),
+                                 ("btnOption", "Privacy options")]]
+write("Settings", node("Settings", [
+    {"type": "Canvas", "fields": {"sortingOrder": 900}}, {"type": "CanvasScaler"},
+    rt((0, 0), amin=(0, 0), amax=(1, 1)),
+], [node("SettingUI", [rt((140, 140), (-110, -110), amin=(1, 1), amax=(1, 1)),
+                       {"type": "SettingUI", "fields": {
+                           "btnSetting": "Settings/SettingUI/btnSetting", "menuObj": "Settings/SettingUI/Menu",
+                           "btnContact": "Settings/SettingUI/Menu/btnContact",
+                           "btnPrivacy": "Settings/SettingUI/Menu/btnPrivacy",
+                           "btnOption": "Settings/SettingUI/Menu/btnOption"}}], [
+    button("btnSetting", (140, 140), (0, 0), "Art/Promo/Gear"),
+    node("Menu", [rt((300, 340), (-80, -260)),
+                  {"type": "VerticalLayoutGroup", "fields": {"spacing": 12, "childAlignment": "UpperCenter"}}],
+         menu_entries, active=False),
+])]))
