@@ -127,7 +127,7 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
   ph::test::PromoFixtureServer server;
   server.SetIconDelayMs(30);
   CPNS::PromoServer::SetOverride(server.Base());
-  double worst = 0;
+  double worst = 0, worstFirst = 0;
   int maxInFlight = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -142,11 +142,16 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
     }
     state.ResumeTiming();
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int frame = 0;
     while (got < 30 && std::chrono::steady_clock::now() < until) {
       auto t0 = std::chrono::steady_clock::now();
       world->Step();
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      worst = std::max(worst, ms);
+      // The first frame of a world starts the transfer machinery (and the world itself): told apart.
+      if (frame++ == 0)
+        worstFirst = std::max(worstFirst, ms);
+      else
+        worst = std::max(worst, ms);
       maxInFlight = std::max(maxInFlight, static_cast<int>(DorvoFMK::DownloadManager::Instance().loading.size()));
       state.PauseTiming();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -159,6 +164,7 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["worst_frame_ms"] = worst;
+  state.counters["first_frame_ms"] = worstFirst;
   state.counters["max_in_flight"] = maxInFlight;
   CPNS::PromoServer::SetOverride("");
   DataFolder::SetOverride({});

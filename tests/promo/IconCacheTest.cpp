@@ -137,6 +137,7 @@ TEST_F(IconCacheTest, IconsComeBackFromTheDeviceOnTheNextStart) {
   int got = 0;
   for (const auto& u : urls) LocalFileManager::Instance().Get(u)->GetIcon([&](auto) { ++got; });
   ASSERT_TRUE(StepUntil([&] { return got == 2; }));
+  IndexWriter::Flush();
   IndexReadResult index = ReadIndexFile(CachePaths::Index());
   ASSERT_EQ(index.records.size(), 2u);
   EXPECT_EQ(index.records[0].remote, urls[0]);  // map order
@@ -188,6 +189,7 @@ TEST_F(IconCacheTest, BadRecordsAreSkippedWithOneLineEachAndNothingOutsideIsTouc
   got = 0;
   LocalFileManager::Instance().Get(server.IconUrl("PonyFarm"))->GetIcon([&](auto) { ++got; });
   ASSERT_TRUE(StepUntil([&] { return got == 1; }));
+  IndexWriter::Flush();
   EXPECT_EQ(ReadIndexFile(CachePaths::Index()).records.size(), 3u);
   EXPECT_TRUE(ReadIndexFile(CachePaths::Index()).problems.empty());
 }
