@@ -26,6 +26,7 @@
 #include "ads/AdsSetup.h"
 #include "parents/MyFlurry.h"
 #include "platform/assets/Resources.h"
+#include "PromoFixtureServer.h"
 #include "promo/PromoServer.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
@@ -151,7 +152,14 @@ int Run(const Options& o) {
     Audio::Open(headless ? AudioMode::Simulated : AudioMode::Auto);
     // Nobody is there to answer a prompt in a headless run without a replay: it takes the first button.
     if (headless && !replay) Dialogs::SetAutoAnswer(0);
-    CPNS::PromoServer::SetOverride(o.promoServer);
+    // "fixture": the test support's promotion server on loopback, for replays and local play.
+    std::string promo = !o.promoServer.empty() ? o.promoServer : replay ? replay->promoServer : "";
+    static std::unique_ptr<ph::test::PromoFixtureServer> fixture;
+    if (promo == "fixture") {
+      fixture = std::make_unique<ph::test::PromoFixtureServer>();
+      promo = fixture->Base();
+    }
+    CPNS::PromoServer::SetOverride(promo);
     SetUpAds(!o.ads.empty() ? o.ads : replay ? replay->ads : "", o.consentRegion, headless, headless && !replay);
     // Headless time is simulated: durations follow the game clock, so replays measure exactly.
     if (headless) MyFlurry::clock = &MyFlurry::GameClock;

@@ -126,6 +126,13 @@ std::optional<Replay> ParseReplay(const std::string& text, std::string& error) {
     }
     r.ads = ads;
   }
+  if (doc.contains("promoServer")) {
+    if (!doc["promoServer"].is_string() || doc["promoServer"].get<std::string>() != "fixture") {
+      error = "\"promoServer\" must be \"fixture\"";
+      return std::nullopt;
+    }
+    r.promoServer = "fixture";
+  }
   if (doc.contains("scene")) {
     if (!doc["scene"].is_string() || !SafeName(doc["scene"].get<std::string>())) {
       error = "\"scene\" must be a scene name (letters, digits, - and _)";

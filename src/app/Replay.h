@@ -46,6 +46,7 @@ struct Replay {
   long frames = -1;
   std::string scene;  // empty: the program's default
   std::string ads;    // empty: the program's default
+  std::string promoServer;  // "fixture": the built-in fixture promotion server; empty: the program's default
   std::vector<ReplayEvent> events;  // sorted by frame, stable
   long LastFrame() const { return events.empty() ? 0 : events.back().frame; }
 };

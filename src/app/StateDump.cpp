@@ -22,6 +22,7 @@
 #include "props/BanShi.h"
 #include "props/Character.h"
 #include "props/FitScroll.h"
+#include "promo/PromoState.h"
 #include "shell/FindHelper.h"
 #include "platform/sdk/Ads.h"
 #include "rooms/AudioManager.h"
@@ -268,6 +269,8 @@ json Ads(const World&) {
   return a;
 }
 
+json Promo(const World&) { return CPNS::PromoState(); }
+
 struct Section {
   const char* name;
   json (*dump)(const World&);
@@ -294,6 +297,7 @@ const Section kSections[] = {
     {"dayNight", DayNightState},
     {"gadgets", GadgetStates, true},
     {"paint", PaintState},
+    {"promo", Promo},
 };
 
 bool IsCollection(const std::string& section) {

@@ -6,6 +6,7 @@
 
 #include "platform/assets/Registry.h"
 #include "platform/core/Log.h"
+#include "promo/BigMap.h"
 #include "promo/MoreApps.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -409,6 +410,15 @@ void GameList::OnLoadSceneDone(SceneNameType room) {
 
 void GameList::Tapped(ph::Node* card) {
   if (card->Name() == "tuijian") OpenPromotedApp(tuijianItem.Get(), tuijianIndex);
+  if (card->Name() == "Map") {
+    if (CPNS::BigMap* map = CPNS::BigMap::Find()) {
+      // The whole panel goes (its close button's parent holds the backdrop too).
+      ph::Node* panel = CloseBtn ? CloseBtn->GetNode()->Parent() : GetNode()->Parent();
+      if (panel) panel->SetActive(false);
+      map->ShowBigMap();
+    } else
+      ph::Log::Warning("The map card finds no big map in the scene");
+  }
 }
 
 // ---- the recommendation panel

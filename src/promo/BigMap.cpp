@@ -1,5 +1,7 @@
 #include "promo/BigMap.h"
 
+#include <functional>
+
 #include "ads/AdMobInterstitialAds.h"
 #include "parents/InAppReview.h"
 #include "platform/assets/Registry.h"
@@ -8,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/PrefsStore.h"
+#include "platform/ui/Canvas.h"
 #include "promo/CPNS.h"
 #include "promo/QuitPanel.h"
 
@@ -52,26 +55,97 @@ void BigMap::ShowBigMap() {
   });
 }
 
+namespace {
+ph::Ref<ph::Camera>& RoomCamera() {
+  static ph::Ref<ph::Camera> cam;
+  return cam;
+}
+}  // namespace
+
+BigMap* BigMap::Find() {
+  if (BigMap* known = instance.Get()) return known;
+  ph::World* w = ph::World::Current();
+  BigMap* found = nullptr;
+  if (w)
+    w->ForEachNode([&](ph::Node* n) {
+      found = n->GetComponent<BigMap>();
+      return found == nullptr;
+    }, true);
+  if (found) instance = found;
+  return found;
+}
+
 void BigMap::ContinueShow() {
+  if (Shown()) return;
   if (ph::Camera* main = ph::Camera::Main()) {
-    if (!Shown()) mainCamPos = main->GetNode()->Position();
+    RoomCamera() = main;
+    mainCamPos = main->GetNode()->Position();
     main->GetNode()->SetPosition({0, 0, 100});
+    // Our cameras draw what lies behind them too: off it goes while the map shows.
+    mainCamWasOn_ = main->Enabled();
+    main->SetEnabled(false);
+  }
+  // Overlay and camera canvases draw over every camera: the room's are put away while the map shows.
+  hiddenCanvases_.clear();
+  if (ph::World* w = ph::World::Current()) {
+    ph::Node* me = GetNode();
+    w->ForEachNode([&](ph::Node* n) {
+      // The map's own, the gate's and the quit panel's canvases stay.
+      for (ph::Node* up = n; up; up = up->Parent())
+        if (up == me || up->GetComponent<CPManager>() || up->GetComponent<QuitTime>()) return true;
+      if (auto* c = n->GetComponent<ph::Canvas>(); c && c->Enabled() && c->IsRootCanvas()) {
+        c->SetEnabled(false);
+        hiddenCanvases_.emplace_back(c);
+      }
+      return true;
+    }, false);
   }
   GetNode()->SetActive(true);
 }
 
 void BigMap::BackToScene() {
+  for (auto& c : hiddenCanvases_)
+    if (ph::Canvas* canvas = c.Get()) canvas->SetEnabled(true);
+  hiddenCanvases_.clear();
   camTween.Kill();
   pressed_ = false;
-  if (ph::Camera* main = ph::Camera::Main()) main->GetNode()->SetPosition(mainCamPos);
+  if (ph::Camera* main = RoomCamera().Get()) {
+    main->GetNode()->SetPosition(mainCamPos);
+    main->SetEnabled(mainCamWasOn_);
+  }
+  RoomCamera() = {};
   GetNode()->SetActive(false);
 }
 
+// The pointer in the map camera's own frame: it does not move when the camera does.
 ph::Vector3 BigMap::PointerWorld() const {
-  ph::Camera* cam = ph::Camera::Main();
   ph::Vector2 p = ph::Input::MousePosition();
-  if (!cam) return {p.x, p.y, 0};
-  return cam->ScreenToWorldPoint({p.x, p.y, 0});
+  ph::Node* n = BMCam.Get();
+  ph::Camera* cam = n ? n->GetComponent<ph::Camera>() : nullptr;
+  if (!cam) return {p.x / 100.0f, p.y / 100.0f, 0};
+  return cam->ScreenToWorldPoint({p.x, p.y, 0}) - n->Position();
+}
+
+void BigMap::TapAt(ph::Vector2 screen) {
+  ph::Node* n = BMCam.Get();
+  ph::Camera* cam = n ? n->GetComponent<ph::Camera>() : nullptr;
+  if (!cam) return;
+  ph::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+  ph::Component* hit = nullptr;
+  std::function<void(ph::Node*)> visit = [&](ph::Node* d) {
+    if (hit || !d->ActiveInHierarchy()) return;
+    auto* c = d->GetComponent<ph::Collider2D>();
+    if (c && c->OverlapPoint({w.x, w.y})) {
+      if (auto* m = d->GetComponent<MapItem>()) hit = m;
+      else if (auto* b = d->GetComponent<BM_Back>()) hit = b;
+      else if (auto* r = d->GetComponent<BM_HaoPing>()) hit = r;
+    }
+    for (int i = 0; i < d->ChildCount() && !hit; ++i) visit(d->GetChild(i));
+  };
+  visit(GetNode());
+  if (auto* m = dynamic_cast<MapItem*>(hit)) m->Tapped();
+  else if (auto* b = dynamic_cast<BM_Back*>(hit)) b->Tapped();
+  else if (auto* r = dynamic_cast<BM_HaoPing*>(hit)) r->Tapped();
 }
 
 bool BigMap::IsTap() const {
@@ -99,6 +173,7 @@ void BigMap::Update() {
       camTween = ph::Tweens::MoveX(cam, cam->Position().x + 5 * disBetweenFrame, std::abs(disBetweenFrame) * 0.3f);
     }
     disBetweenFrame = 0;
+    if (IsTap()) TapAt(ph::Input::MousePosition());
   }
 }
 
@@ -112,9 +187,7 @@ void MapItem::Start() {
              .SetLoops(-1, ph::LoopType::Yoyo);
 }
 
-void MapItem::OnMouseUpAsButton() {
-  BigMap* map = BigMap::Instances();
-  if (!map || !map->IsTap()) return;
+void MapItem::Tapped() {
   auto& table = MyGameAdress::MyAdress();
   auto it = table.find(itemName);
   if (it == table.end()) {
@@ -129,7 +202,7 @@ void BM_Bg::Start() {
 }
 
 void BM_Bg::Update() {
-  BigMap* map = BigMap::Instances();
+  BigMap* map = BigMap::Find();
   ph::Node* cam = map ? map->BMCam.Get() : nullptr;
   if (!cam) return;
   ph::Vector3 p = GetNode()->Position();
@@ -140,15 +213,11 @@ void BM_Bg::Update() {
     GetNode()->SetPosition({p.x + BigMap::kTilePeriod, p.y, 0});
 }
 
-void BM_Back::OnMouseUpAsButton() {
-  BigMap* map = BigMap::Instances();
-  if (map && map->IsTap()) map->BackToScene();
+void BM_Back::Tapped() {
+  if (BigMap* map = BigMap::Find()) map->BackToScene();
 }
 
-void BM_HaoPing::OnMouseUpAsButton() {
-  BigMap* map = BigMap::Instances();
-  if (map && map->IsTap()) InAppReview::Instances()->Review();
-}
+void BM_HaoPing::Tapped() { InAppReview::Instances()->Review(); }
 
 std::string BigMap_Btn::DeveloperPage() {
   std::string page = ph::PrefsStore::IsOpen() ? ph::PrefsStore::GetString("promo.developerPage") : std::string();

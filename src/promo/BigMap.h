@@ -1,13 +1,16 @@
 // The big map: an endless town in which each building stands for one of the maker's apps. Shown over
 // the room with its own camera; dragged sideways, glides on release; taps (press and release at the
-// same point) open a building's store page behind the gate, rate the game, or go back.
+// same point) open a building's store page behind the gate, rate the game, or go back. While it shows,
+// the room camera is switched off, so nothing of the room is drawn or touched.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Node.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 #include "shell/MonoSingleton.h"
 
@@ -37,6 +40,8 @@ class BigMap : public MonoSingleton<BigMap> {
   void ContinueShow();
   void BackToScene();
   bool Shown() const { return GetNode()->ActiveSelf(); }
+  // The map in this world, shown or hidden; null when the scene has none.
+  static BigMap* Find();
   // Whether the last press and release happened at the same point (a tap, not a drag).
   bool IsTap() const;
 
@@ -46,13 +51,17 @@ class BigMap : public MonoSingleton<BigMap> {
 
  private:
   ph::Vector3 PointerWorld() const;
+  // A tap reaches the building or sign under it, seen through the map's own camera.
+  void TapAt(ph::Vector2 screen);
   bool pressed_ = false;
+  bool mainCamWasOn_ = true;
+  std::vector<ph::Ref<ph::Canvas>> hiddenCanvases_;
 };
 
 class MapItem : public ph::Component {
  public:
   std::string itemName;
-  void OnMouseUpAsButton() override;
+  void Tapped();
 
  protected:
   void Start() override;
@@ -72,12 +81,12 @@ class BM_Bg : public ph::Component {
 
 class BM_Back : public ph::Component {
  public:
-  void OnMouseUpAsButton() override;
+  void Tapped();
 };
 
 class BM_HaoPing : public ph::Component {
  public:
-  void OnMouseUpAsButton() override;
+  void Tapped();
 };
 
 // The maker's page in the store; its address is the setting "promo.developerPage".

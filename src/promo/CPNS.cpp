@@ -84,6 +84,11 @@ void WhenLoaded(const std::shared_ptr<IconItem>& item, const ph::Object* owner,
   }, owner);
 }
 
+std::string& LastLink() {
+  static std::string link;
+  return link;
+}
+
 }  // namespace
 
 // ---- configuration
@@ -131,12 +136,15 @@ void Config::Parse(const std::string& content) {
 }
 
 void CPNSData::Reset() {
+  LastLink().clear();
   config.isReady = false;
   config.config = {};
   config.OnReady.RemoveAllListeners();
   OnLogEvent.RemoveAllListeners();
   OnParentVerified.RemoveAllListeners();
 }
+
+const std::string& LastGuardedLink() { return LastLink(); }
 
 void OpenGuarded(const std::string& link) {
   if (link.empty()) return;
@@ -145,6 +153,7 @@ void OpenGuarded(const std::string& link) {
   m->ShowParentVerify([link](bool passed) {
     if (!passed) return;
     ph::Log::Info("promotion link: " + link);
+    LastLink() = link;
     WexaFWK::Utils::WexaUtils::OpenInStore(link);
   });
 }
@@ -166,7 +175,7 @@ CPManager* CPManager::Instance() {
   ph::Node* node = ph::Node::Create("CPManager");
   node->AddComponent<ph::RectTransform>();
   auto* canvas = node->AddComponent<ph::Canvas>();
-  canvas->sortingOrder = 900;  // over the rooms and their panels, under the stand-in dialogs
+  canvas->sortingOrder = 1000;  // the gate goes over the rooms, the map and the quit panel
   node->AddComponent<ph::CanvasScaler>();
   world->KeepAcrossLoads(node);
   return node->AddComponent<CPManager>();

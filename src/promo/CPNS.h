@@ -56,6 +56,8 @@ struct CPNSData {
 // Opens a store or web address from the promotion data once a grown-up has passed the gate (headless
 // runs and tests answer the gate like anyone else). Logs what it opened or why not.
 void OpenGuarded(const std::string& link);
+// The last link that passed the gate this run (empty: none).
+const std::string& LastGuardedLink();
 
 struct IconItem {
   std::string id;

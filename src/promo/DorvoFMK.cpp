@@ -1,8 +1,11 @@
 #include "promo/DorvoFMK.h"
 
+#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <system_error>
 
 #include "parents/AppPackage.h"
@@ -19,13 +22,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<ph::Sprite> DecodeIcon(const fs::path& file) {
-  std::shared_ptr<ph::Texture2D> texture = ph::Texture2D::LoadImageFile(file.string());
-  if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
+// Decodes an icon without logging (safe on worker threads); `error` says why when it returns null.
+std::shared_ptr<ph::Texture2D> DecodeQuiet(const fs::path& file, std::string& error) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) {
+    error = IMG_GetError();
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::shared_ptr<ph::Texture2D> tex;
+  if (s->w > 0 && s->h > 0 && s->w <= 4096 && s->h <= 4096) {
+    tex = std::make_shared<ph::Texture2D>(s->w, s->h);
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const ph::Pixel32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      std::copy(row, row + s->w, tex->RawRows() + static_cast<size_t>(y) * s->w);
+    }
+    SDL_UnlockSurface(s);
+    tex->MarkRawDirty(0, 0, tex->Width(), tex->Height());
+  } else {
+    error = "picture size " + std::to_string(s->w) + "x" + std::to_string(s->h) + " is no icon's";
+  }
+  SDL_FreeSurface(s);
+  return tex;
+}
+
+std::shared_ptr<ph::Sprite> SpriteOf(std::shared_ptr<ph::Texture2D> texture, const fs::path& file) {
+  if (!texture) return nullptr;
   auto sprite = ph::Sprite::Create(texture, ph::Rect(0, 0, static_cast<float>(texture->Width()),
                                                      static_cast<float>(texture->Height())));
   sprite->SetName(file.filename().string());
   return sprite;
+}
+
+std::shared_ptr<ph::Sprite> DecodeIcon(const fs::path& file) {
+  std::string error;
+  return SpriteOf(DecodeQuiet(file, error), file);
 }
 
 std::unique_ptr<LocalFileManager>& FileManagerSlot() {
@@ -109,6 +146,7 @@ LocalFileManager& LocalFileManager::Instance() {
 }
 
 void LocalFileManager::Reset() {
+  IndexWriter::Flush();
   DownloadManager::Reset();
   FileManagerSlot().reset();
 }
@@ -116,25 +154,55 @@ void LocalFileManager::Reset() {
 void LocalFileManager::DoInit() {
   if (inited) return;
   inited = true;
+  IndexWriter::Flush();  // an index still being written from an earlier open
   file = CachePaths::Index();
   IndexReadResult read = ReadIndexFile(file);
   for (const std::string& p : read.problems) ph::Log::Warning("promo index " + file.string() + ": " + p);
   fs::path icons = CachePaths::Icons();
-  for (IndexRecord& r : read.records) {
+  // Decoding is most of the cost: spread it over a few threads, then log and enter on this one.
+  struct Job {
+    IndexRecord* record;
+    std::shared_ptr<ph::Texture2D> texture;
+    std::string error;
+    bool missing = false;
+  };
+  std::vector<Job> jobs;
+  jobs.reserve(read.records.size());
+  for (IndexRecord& r : read.records) jobs.push_back({&r, nullptr, {}, false});
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      fs::path file = icons / jobs[i].record->local;
+      std::error_code ec;
+      if (!fs::is_regular_file(file, ec)) {
+        jobs[i].missing = true;
+        continue;
+      }
+      jobs[i].texture = DecodeQuiet(file, jobs[i].error);
+    }
+  };
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  if (jobs.size() < 16) threads = 1;
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  for (Job& j : jobs) {
+    const IndexRecord& r = *j.record;
+    if (j.missing) {
+      ph::Log::Warning("promo index: icon file " + r.local + " of " + r.remote + " is missing; skipped");
+      continue;
+    }
+    if (!j.texture) {
+      ph::Log::Warning("promo index: icon file " + r.local + " of " + r.remote + " does not decode (" + j.error +
+                       "); skipped");
+      continue;
+    }
     auto entry = std::make_shared<CachedFile>();
     entry->remote = r.remote;
     entry->local = r.local;
     entry->localFile = icons / r.local;
-    std::error_code ec;
-    if (!fs::is_regular_file(entry->localFile, ec)) {
-      ph::Log::Warning("promo index: icon file " + r.local + " of " + r.remote + " is missing; skipped");
-      continue;
-    }
-    entry->iconSpr = DecodeIcon(entry->localFile);
-    if (!entry->iconSpr) {
-      ph::Log::Warning("promo index: icon file " + r.local + " of " + r.remote + " does not decode; skipped");
-      continue;
-    }
+    entry->iconSpr = SpriteOf(j.texture, entry->localFile);
     entry->state = IconState::READY;
     cachedFiles[r.remote] = entry;
   }
@@ -157,7 +225,7 @@ void LocalFileManager::Add(const std::shared_ptr<CachedFile>& entry) {
   records.reserve(cachedFiles.size());
   for (const auto& [remote, e] : cachedFiles)
     if (e->state == IconState::READY) records.push_back({e->local, remote});
-  WriteIndexFile(file, records);
+  IndexWriter::Submit(file, std::move(records));
 }
 
 int LocalFileManager::ReadyCount() const {

@@ -67,7 +67,8 @@ class LocalFileManager {
   void DoInit();
   // The entry for `link`, a new NOT_START one when unknown.
   std::shared_ptr<CachedFile> Get(const std::string& link);
-  // Records the entry and rewrites the index with every READY entry.
+  // Records the entry and rewrites the index with every READY entry (written off the frame; see
+  // IndexWriter in PromoIndex.h).
   void Add(const std::shared_ptr<CachedFile>& entry);
   int ReadyCount() const;
 

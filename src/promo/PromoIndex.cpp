@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -142,6 +146,71 @@ bool WriteIndexFile(const std::filesystem::path& file, const std::vector<IndexRe
   }
   return ok;
 }
+
+namespace {
+
+class Writer {
+ public:
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  void Submit(std::filesystem::path file, std::vector<IndexRecord> records) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = Job{std::move(file), std::move(records)};
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_all();
+  }
+  void Flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !pending_ && !busy_; });
+  }
+
+ private:
+  struct Job {
+    std::filesystem::path file;
+    std::vector<IndexRecord> records;
+  };
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return stop_ || pending_; });
+      if (!pending_) return;  // stopping with nothing left to write
+      Job job = std::move(*pending_);
+      pending_.reset();
+      busy_ = true;
+      lock.unlock();
+      WriteIndexFile(job.file, job.records);
+      lock.lock();
+      busy_ = false;
+      idle_.notify_all();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::optional<Job> pending_;
+  bool busy_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+Writer& TheWriter() {
+  static Writer writer;
+  return writer;
+}
+
+}  // namespace
+
+void IndexWriter::Submit(const std::filesystem::path& file, std::vector<IndexRecord> records) {
+  TheWriter().Submit(file, std::move(records));
+}
+
+void IndexWriter::Flush() { TheWriter().Flush(); }
 
 IndexReadResult ReadIndexFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

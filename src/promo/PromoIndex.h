@@ -34,6 +34,13 @@ std::string EncodeIndex(const std::vector<IndexRecord>& records);
 // either: a new file beside it, flushed to disk, then renamed over it. False (with a log error) on failure.
 bool WriteIndexFile(const std::filesystem::path& file, const std::vector<IndexRecord>& records);
 
+// Writes the index on a thread of its own, so a frame never waits for the disk. Only the newest
+// submitted index is written (each one is complete); Flush waits until it is on disk.
+struct IndexWriter {
+  static void Submit(const std::filesystem::path& file, std::vector<IndexRecord> records);
+  static void Flush();
+};
+
 // Reads the whole file; an absent file is an empty index.
 IndexReadResult ReadIndexFile(const std::filesystem::path& file);
 

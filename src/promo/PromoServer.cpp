@@ -1,9 +1,9 @@
 #include "promo/PromoServer.h"
 
 #include <cstdio>
+#include <random>
 
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/system/System.h"
 
@@ -63,9 +63,11 @@ std::string PromoServer::Address(const std::string& path,
 
 std::string PromoServer::Platform() { return "android"; }
 
+// Its own generator: the game's is seeded for exact replays, and a query value must not shift it.
 std::string PromoServer::CacheBreaker() {
+  static std::mt19937_64 generator(std::random_device{}());
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(ph::Random::Value()));
+  std::snprintf(buf, sizeof buf, "%.6f", std::uniform_real_distribution<double>(0, 1)(generator));
   return buf;
 }
 

@@ -7,6 +7,8 @@
 #include "PromoTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/net/Sha1.h"
+#include "promo/CPNS.h"
+#include "promo/MoreApps.h"
 #include "promo/PromoIndex.h"
 
 namespace {
@@ -79,7 +81,8 @@ TEST(PromoIndexTest, BadIndexesKeepWhatCameBeforeTheFault) {
 TEST(PromoIndexTest, RandomInputsNeverCrashTheReaders) {
   std::mt19937 rng(16);
   std::string good = Str(ph::Sha1Hex(kA)) + Str(kA);
-  std::string list = R"({"baseUrl":"http://x/","apps":[{"icon":"a.png","link":"market://details?id=a","name":"A"}]})";
+  std::string list = R"({"baseUrl":"http://x/","apps":[{"icon":"a.png","link":"market://details?id=a","name":"A"}],)"
+                     R"("reclist":[0,1],"list":[1],"games":[{"icon":"g.png","link":"l"},{"icon":"h.png","link":"m"}]})";
   size_t kept = 0;
   for (int i = 0; i < 100000; ++i) {
     std::string bytes = (i % 2 ? good + good : list);
@@ -102,6 +105,11 @@ TEST(PromoIndexTest, RandomInputsNeverCrashTheReaders) {
     PromoJsonData d;
     std::string error;
     PromoJsonData::Parse(bytes, d, error);
+    CPNS::ServerData info;
+    CPNS::ServerData::Parse(bytes, info, error);
+    CPNS::Config config;  // no world: the icons it would queue are skipped
+    config.Parse(bytes);
+    for (const auto& g : config.config.startPageList) ASSERT_FALSE(g.link.size() > bytes.size());
   }
   EXPECT_GT(kept, 0u);  // the walk also produced readable indexes, so both paths ran
 }
@@ -129,6 +137,7 @@ TEST_F(IconCacheTest, IconsComeBackFromTheDeviceOnTheNextStart) {
   int got = 0;
   for (const auto& u : urls) LocalFileManager::Instance().Get(u)->GetIcon([&](auto) { ++got; });
   ASSERT_TRUE(StepUntil([&] { return got == 2; }));
+  IndexWriter::Flush();
   IndexReadResult index = ReadIndexFile(CachePaths::Index());
   ASSERT_EQ(index.records.size(), 2u);
   EXPECT_EQ(index.records[0].remote, urls[0]);  // map order
@@ -180,6 +189,7 @@ TEST_F(IconCacheTest, BadRecordsAreSkippedWithOneLineEachAndNothingOutsideIsTouc
   got = 0;
   LocalFileManager::Instance().Get(server.IconUrl("PonyFarm"))->GetIcon([&](auto) { ++got; });
   ASSERT_TRUE(StepUntil([&] { return got == 1; }));
+  IndexWriter::Flush();
   EXPECT_EQ(ReadIndexFile(CachePaths::Index()).records.size(), 3u);
   EXPECT_TRUE(ReadIndexFile(CachePaths::Index()).problems.empty());
 }

@@ -398,6 +398,10 @@ struct MapFixture : PromoFixture {
     mapRoot = ph::Node::Create("BigMap");
     map = mapRoot->AddComponent<BigMap>();
     ph::Node* bm = ph::Node::Create("BMCam", mapRoot);
+    bm->SetPosition({0, 0, -10});
+    mapCam = bm->AddComponent<ph::Camera>();
+    mapCam->orthographicSize = 5;
+    mapCam->depth = 10;
     map->BMCam = bm;
     for (int i = 0; i < 3; ++i) {
       ph::Node* tile = ph::Node::Create("Tile" + std::to_string(i), mapRoot);
@@ -420,8 +424,15 @@ struct MapFixture : PromoFixture {
     CPNSData::Reset();
   }
   ph::Vector2 Screen(ph::Vector3 world) const {
-    ph::Vector3 s = cam->WorldToScreenPoint(world);
+    ph::Vector3 s = mapCam->WorldToScreenPoint(world);
     return {s.x, s.y};
+  }
+  void TapOn(ph::Node* n) {
+    ph::Vector2 at = Screen(n->Position());
+    ph::Input::InjectMouseButton(0, true, at);
+    world->StepFrames(1);
+    ph::Input::InjectMouseButton(0, false, at);
+    world->StepFrames(1);
   }
   void Drag(float fromX, float toX, int steps) {
     ph::Vector2 a = Screen({fromX, 0, 0}), b = Screen({toX, 0, 0});
@@ -435,6 +446,7 @@ struct MapFixture : PromoFixture {
     world->StepFrames(1);
   }
   ph::Camera* cam;
+  ph::Camera* mapCam;
   ph::Node* mapRoot;
   BigMap* map;
   std::vector<BM_Bg*> tiles;
@@ -445,6 +457,7 @@ TEST_F(BigMapTest, ShowAndBackReturnTheCameraExactlyAndDragsGlideFiveTimesTheLas
   map->ContinueShow();
   EXPECT_TRUE(mapRoot->ActiveSelf());
   EXPECT_EQ(cam->GetNode()->Position(), (ph::Vector3{0, 0, 100}));
+  EXPECT_FALSE(cam->Enabled());  // the room is neither drawn nor touched
   world->StepFrames(1);
   Drag(2, 0, 4);  // finger moves left by 2: the map camera goes right by 2, then glides 5 x 0.5
   EXPECT_GT(map->BMCam->Position().x, 2);  // followed the finger, the glide begun
@@ -457,7 +470,18 @@ TEST_F(BigMapTest, ShowAndBackReturnTheCameraExactlyAndDragsGlideFiveTimesTheLas
   EXPECT_NEAR(map->BMCam->Position().x, 4.5f, 1e-2);
   map->BackToScene();
   EXPECT_EQ(cam->GetNode()->Position(), (ph::Vector3{3, 2, -10}));
+  EXPECT_TRUE(cam->Enabled());
   EXPECT_FALSE(mapRoot->ActiveSelf());
+  // The back sign, tapped, does the same.
+  ph::Node* sign = ph::Node::Create("Back", map->BMCam.Get());
+  sign->SetLocalPosition({-7, 4, 10});
+  sign->AddComponent<ph::BoxCollider2D>()->size = {1.5f, 1.5f};
+  sign->AddComponent<BM_Back>();
+  map->ContinueShow();
+  world->StepFrames(1);
+  TapOn(sign);
+  EXPECT_FALSE(mapRoot->ActiveSelf());
+  EXPECT_EQ(cam->GetNode()->Position(), (ph::Vector3{3, 2, -10}));
 }
 
 TEST_F(BigMapTest, TilesLeapfrogTheCameraForEver) {
@@ -481,12 +505,11 @@ TEST_F(BigMapTest, BuildingOpensItsStoreLinkBehindTheGateOnlyOnATap) {
   CPManager::Instance();
   map->ContinueShow();
   world->StepFrames(1);
-  auto* house = mapRoot->Find("House")->GetComponent<MapItem>();
+  ph::Node* house = mapRoot->Find("House");
   Drag(0.5f, -0.5f, 3);  // a drag that starts and ends on the building
-  house->OnMouseUpAsButton();
   EXPECT_FALSE(CPManager::Instance()->parentVerify.Get() && CPManager::Instance()->parentVerify->GetNode()->ActiveSelf());
-  Drag(0, 0, 1);
-  house->OnMouseUpAsButton();
+  world->StepSeconds(0.5);
+  TapOn(house);
   ParentVerify* gate = CPManager::Instance()->parentVerify.Get();
   ASSERT_TRUE(gate);  // made from the content template
   EXPECT_TRUE(gate->GetNode()->ActiveSelf());

@@ -142,15 +142,15 @@ write("QuitPanel", full("QuitPanel", [
 
 # The back-key watcher: a canvas kept across loads that the quit panel opens on.
 write("QuitTime", node("QuitTime", [
-    {"type": "Canvas", "fields": {"sortingOrder": 800}}, {"type": "CanvasScaler"}, {"type": "QuitTime"}]))
+    {"type": "Canvas", "fields": {"sortingOrder": 990}}, {"type": "CanvasScaler"}, {"type": "QuitTime"}]))
 
 # The loading cover's promotion: three apps and blinking dots, over the cover.
 views = []
 for i, a in enumerate(["DoodleZoo", "BakeryBunny", "PonyFarm"]):
-    views.append(node(f"App{i}", [rt((260, 260), (-330 + 330 * i, -250)), image(f"Art/Promo/{a}"), {"type": "Button"},
+    views.append(node(f"App{i}", [rt((260, 260), (-330 + 330 * i, 60)), image(f"Art/Promo/{a}"), {"type": "Button"},
                                   {"type": "LoadingCpItemView", "fields": {"icon": f"LoadingCP/Apps/App{i}",
                                                                            "btn": f"LoadingCP/Apps/App{i}"}}]))
-dots = [node(f"Dot{i}", [rt((40, 40), (-60 + 60 * i, -440)), image("Art/Promo/Dot", raycast=False)]) for i in range(3)]
+dots = [node(f"Dot{i}", [rt((40, 40), (-60 + 60 * i, -250)), image("Art/Promo/Dot", raycast=False)]) for i in range(3)]
 write("LoadingCP", node("LoadingCP", [
     {"type": "Canvas", "fields": {"sortingOrder": 950}}, {"type": "CanvasScaler"},
     {"type": "LoadingCP", "fields": {"items": [f"LoadingCP/Apps/App{i}" for i in range(3)],
@@ -165,3 +165,75 @@ write("RecApps", node("RecApps", [rt((320, 320), (0, 50))], [
     node(name, [rt((320, 320)), image(f"Art/Promo/{name}", raycast=False, aspect=True),
                 {"type": "RecItem2025", "fields": {"packageName": pkg, "eventName": name}}])
     for name, pkg in recs]))
+
+
+# The big map: three town tiles that leapfrog the map camera (period 93.6), two buildings on each, one
+# per promoted app with its icon bobbing above the roof; back and rating signs ride with the camera.
+def sprite_node(name, spr, pos, order, comps=None, children=None, scale=None):
+    n = {"name": name, "position": list(pos)}
+    if scale:
+        n["scale"] = scale
+    n["components"] = [{"type": "SpriteRenderer", "fields": {"sprite": spr, "sortingOrder": order}}] + (comps or [])
+    if children:
+        n["children"] = children
+    return n
+
+
+MAP_Y = -500
+houses = ["House", "HouseBlue", "HousePink"]
+apps6 = ["BakeryBunny", "StarryGarden", "OceanPals", "TrainTown", "DoodleZoo", "PonyFarm"]
+tiles = []
+for t in range(3):
+    buildings = []
+    for k in range(2):
+        i = 2 * t + k
+        buildings.append(sprite_node(apps6[i], f"Art/Promo/{houses[i % 3]}", (-7 + 14 * k, -2.6, 0), 11, [
+            {"type": "BoxCollider2D", "fields": {"size": [3, 4.2], "offset": [0, 2.1]}},
+            {"type": "MapItem", "fields": {"itemName": apps6[i]}}],
+            [sprite_node("Sign", f"Art/Promo/{apps6[i]}", (0, 4.4, 0), 12)]))
+    tiles.append({"name": f"Tile{t}", "position": [-31.2 + 31.2 * t, MAP_Y, 0],
+                  "components": [{"type": "BoxCollider2D", "fields": {"size": [31.2, 10.8]}}, {"type": "BM_Bg"}],
+                  "children": [sprite_node("Picture", "Art/Promo/MapTile", (0, 0, 0), 10, scale=[2, 2])] + buildings})
+write("BigMap", {
+    "name": "BigMap", "active": False,
+    "components": [{"type": "BigMap", "fields": {"BMCam": "BigMap/BMCam", "back_Btn": "BigMap/UI/Back"}}],
+    "children": [
+        {"name": "BMCam", "position": [0, MAP_Y, -20],
+         "components": [{"type": "Camera", "fields": {"orthographicSize": 5.4, "nearClipPlane": -100,
+                                                      "farClipPlane": 1000, "depth": 50,
+                                                      "backgroundColor": "#BFE8FF"}}],
+         "children": [
+             sprite_node("RateSign", "Art/Promo/RateSign", (8.2, -4.0, 20), 20,
+                         [{"type": "BoxCollider2D", "fields": {"size": [1.4, 1.4]}}, {"type": "BM_HaoPing"}]),
+             sprite_node("BackSign", "Shell/BackSign", (-8.4, -4.2, 20), 20,
+                         [{"type": "BoxCollider2D", "fields": {"size": [1.4, 1.4]}}, {"type": "BM_Back"}]),
+         ]},
+    ] + tiles + [
+        {"name": "UI", "components": [{"type": "Canvas", "fields": {"sortingOrder": 980}}, {"type": "CanvasScaler"},
+                                      rt((0, 0), amin=(0, 0), amax=(1, 1)), image(color="#00000000")],
+         "children": [
+             node("Back", [rt((150, 150), (110, -110), amin=(0, 1), amax=(0, 1)), image("Shell/BackSign"),
+                           {"type": "Button"}]),
+             node("Maker", [rt((150, 150), (-290, -110), amin=(1, 1), amax=(1, 1)), image("Art/Promo/MakerPage"),
+                            {"type": "Button"}, {"type": "BigMap_Btn"}]),
+         ]},
+    ]})
+
+# The grown-ups' settings: a gear that unfolds contact, privacy policy and privacy options.
+menu_entries = [button(n, (300, 100), (0, 0), "Art/Promo/Button", label, 36)
+                for n, label in [("btnContact", "For parents"), ("btnPrivacy", "Privacy policy"),
+                                 ("btnOption", "Privacy options")]]
+write("Settings", node("Settings", [
+    {"type": "Canvas", "fields": {"sortingOrder": 900}}, {"type": "CanvasScaler"},
+    rt((0, 0), amin=(0, 0), amax=(1, 1)),
+], [node("SettingUI", [rt((140, 140), (-110, -110), amin=(1, 1), amax=(1, 1)),
+                       {"type": "SettingUI", "fields": {
+                           "btnSetting": "Settings/SettingUI/btnSetting", "menuObj": "Settings/SettingUI/Menu",
+                           "btnContact": "Settings/SettingUI/Menu/btnContact",
+                           "btnPrivacy": "Settings/SettingUI/Menu/btnPrivacy",
+                           "btnOption": "Settings/SettingUI/Menu/btnOption"}}], [
+    button("btnSetting", (140, 140), (0, 0), "Art/Promo/Gear"),
+    node("Menu", [rt((300, 340), (-80, -260)),
+                  {"type": "VerticalLayoutGroup", "fields": {"spacing": 12, "childAlignment": "UpperCenter"}}],
+         menu_entries, active=False),
+])]))
