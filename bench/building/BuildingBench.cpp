@@ -10,48 +10,23 @@
 
 #include <memory>
 
-#include "BenchSupport.h"
+#include "BenchGame.h"
 #include "building/Carousel.h"
 #include "platform/assets/SceneLoader.h"
-#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
-#include "platform/render/RenderAssets.h"
-#include "platform/render/RenderBackend.h"
-#include "platform/render/Renderer.h"
-#include "platform/store/DataFolder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/anim/ArmatureData.h"
 
 namespace {
 
-struct Game {
-  ph::bench::TempStore store{"playhouse-building-bench"};
-  std::unique_ptr<ph::RenderBackend> backend;
-  std::unique_ptr<ph::World> world;
-  Game() {
-    ph::Log::SetLevel(ph::LogLevel::Off);
-    ph::DataFolder::SetOverride(store.Folder());
-    ph::Audio::Open(ph::AudioMode::Simulated);
-    ph::RegisterRenderAssets();
-    ph::RegisterArmatureAssets();
-    ph::Screen::SetSize(1920, 1080);
-    backend = ph::CreateHeadlessBackend(1920, 1080);
-    world = std::make_unique<ph::World>();
-    ph::Renderer::Attach(*world, *backend);
-  }
-  ~Game() {
-    ph::Renderer::Detach();
-    world.reset();
-    ph::DataFolder::SetOverride({});
-  }
-};
-
 void FirstFrameOf(benchmark::State& state, const char* scene) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto game = std::make_unique<Game>();
+    auto game = std::make_unique<ph::bench::BenchGame>("playhouse-building-bench");
+    ph::RegisterArmatureAssets();
+    game->Draw();
     state.ResumeTiming();
     if (!ph::SceneLoader::LoadScene(scene)) {
       state.SkipWithError("the scene did not load");

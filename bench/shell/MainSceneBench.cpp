@@ -11,16 +11,11 @@
 #include <fstream>
 #include <string>
 
-#include "BenchSupport.h"
+#include "BenchGame.h"
 #include "platform/assets/SceneLoader.h"
-#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
-#include "platform/render/RenderAssets.h"
-#include "platform/render/RenderBackend.h"
-#include "platform/render/Renderer.h"
-#include "platform/store/DataFolder.h"
 #include "platform/store/PrefsStore.h"
 #include "shell/DontDestory.h"
 #include "shell/MyEvent.h"
@@ -37,33 +32,18 @@ double ResidentMB() {
   return 0;
 }
 
-struct Game {
-  ph::bench::TempStore store{"playhouse-main-bench"};
-  std::unique_ptr<ph::World> world;
-  Game() {
-    ph::Log::SetLevel(ph::LogLevel::Off);
-    ph::DataFolder::SetOverride(store.Folder());
-    ph::Audio::Open(ph::AudioMode::Simulated);
-    ph::RegisterRenderAssets();
-    world = std::make_unique<ph::World>();
-  }
-  ~Game() {
-    world.reset();
-    ph::DataFolder::SetOverride({});
-  }
-  // "Main", past its first cover.
-  MyGlobal* OpenMain() {
-    if (!ph::SceneLoader::LoadScene("Main")) return nullptr;
-    world->StepSeconds(3.1);
-    return MyGlobal::Existing();
-  }
-};
+// "Main", past its first cover.
+MyGlobal* OpenMain(ph::bench::BenchGame& game) {
+  if (!ph::SceneLoader::LoadScene("Main")) return nullptr;
+  game.world->StepSeconds(3.1);
+  return MyGlobal::Existing();
+}
 
 // Going in from the apartment (which saves the visit counter) and back, every listener of the scene.
 void BM_MainRoomLoaded(benchmark::State& state) {
-  Game game;
+  ph::bench::BenchGame game("playhouse-main-bench");
   ph::Screen::SetSize(1920, 1080);
-  MyGlobal* hub = game.OpenMain();
+  MyGlobal* hub = OpenMain(game);
   if (!hub) {
     state.SkipWithError("Main did not load");
     return;
@@ -85,12 +65,10 @@ BENCHMARK(BM_MainRoomLoaded)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 // Every room shown once and drawn at 1920 x 1080 through the software backend; RSS after that.
 void BM_MainResidentMemory(benchmark::State& state) {
   double before = ResidentMB();
-  Game game;
-  auto backend = ph::CreateHeadlessBackend(1920, 1080);
-  ph::Screen::SetSize(1920, 1080);
-  ph::Renderer::Attach(*game.world, *backend);
+  ph::bench::BenchGame game("playhouse-main-bench");
+  game.Draw();
   double engine = ResidentMB();
-  MyGlobal* hub = game.OpenMain();
+  MyGlobal* hub = OpenMain(game);
   if (!hub) {
     state.SkipWithError("Main did not load");
     return;
@@ -108,7 +86,6 @@ void BM_MainResidentMemory(benchmark::State& state) {
   state.counters["rss_before_MB"] = before;
   state.counters["rss_engine_MB"] = engine;
   state.counters["rss_loaded_MB"] = loaded;
-  ph::Renderer::Detach();
 }
 BENCHMARK(BM_MainResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -242,6 +242,35 @@ TEST_F(Doors, TheRoomStripClosesOrLeadsToTheStartRoomAndStaysUnderTheCover) {
   EXPECT_TRUE(strip->ActiveSelf()) << "the strip is back on the next arrival in the hall";
 }
 
+TEST_F(Doors, TheSeasideHutOpensLeadsBackAndWaitsWhileSomeoneStandsInIt) {
+  MyGlobal* hub = Open();
+  DontDestory* dd = DontDestory::Instances();
+  dd->LoadSceneFakeAsync(R::Ocean_Room, true);
+  world->StepSeconds(3.05);
+  ph::Node* hut = Root(R::Ocean_Room)->Find("Doors/BeachDoor");
+  ASSERT_TRUE(hut);
+  auto* button = hut->GetComponent<MyCollButton>();
+  auto* type = hut->GetComponent<DoorType>();
+  Character* kid = world->FindFirst<Character>();
+  ASSERT_TRUE(button && type && kid);
+
+  hut->Find("Doorway")->GetComponent<Vessel>()->InVessel(kid->GetNode());
+  world->StepFrames(2);
+  EXPECT_FALSE(button->canClick) << "someone stands in the doorway";
+  kid->GetNode()->SetParent(Root(R::Ocean_Room), true);
+  hut->Find("Doorway")->GetComponent<Vessel>()->TakeOut(kid->GetNode());
+  EXPECT_TRUE(button->canClick);
+
+  button->OnMouseClick.Invoke();  // the first tap opens the hut
+  world->StepSeconds(1.0);
+  EXPECT_TRUE(type->isDoorOpen);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Ocean_Room);
+  button->OnMouseClick.Invoke();  // the next leads back
+  world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Apartment);
+  EXPECT_TRUE(Stack().empty());
+}
+
 // ---- small trees
 
 class SmallDoors : public ::testing::Test {
