@@ -182,7 +182,12 @@ TEST_F(Carry, PulledOutOfTheTrayAndDroppedBack) {
   Seconds(0.6f);
   c->PutInBanShi(row);
   c->ignoreUI = true;
+  // Another room keeps a place for it (its default there).
+  CharacterPoint* elsewhere = ph::Node::Create("IcePlace")->AddComponent<CharacterPoint>();
+  elsewhere->characterName = "shizi";
+  hub->characterPoints[SceneNameType::Ice_Room].emplace_back(elsewhere);
   world->Step();
+  ASSERT_EQ(elsewhere->characterName, "shizi") << EnumName(hub->ActiveScene_Enum);
   ph::Vector3 at = Grip(c);
   Finger(0, TouchPhase::Began, at);
   Finger(0, TouchPhase::Moved, at + ph::Vector3{0.3f, 0.8f, 0}, 2);  // less than a unit up: the row scrolls
@@ -196,6 +201,7 @@ TEST_F(Carry, PulledOutOfTheTrayAndDroppedBack) {
   Seconds(1);
   EXPECT_EQ(c->GetNode()->Parent(), room.Get());
   EXPECT_TRUE(row->Parent()->GetComponent<ph::ScrollRect>()->Enabled());  // no finger left
+  EXPECT_EQ(elsewhere->characterName, "");  // it lives here now, not in two rooms
 
   // Back onto the drop area: into the row, even though the floor is below it too.
   Drag(Grip(c), tray->Ban()->Position());
