@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "placement/MoveCam.h"
 #include "platform/assets/Registry.h"
 #include "platform/core/Log.h"
 #include "promo/BigMap.h"
@@ -339,15 +340,26 @@ bool CarouselBase::ToLocal(const ph::PointerEventData& e, ph::Vector2& local) co
   return rt && ph::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, e.position, e.PressEventCamera(), local);
 }
 
+// A finger dragging the cards must not pan the room behind them as well.
+void CarouselBase::HoldCamera(bool hold) {
+  if (hold == holdsCamera_) return;
+  holdsCamera_ = hold;
+  MoveCam::Instances()->canUse = !hold;
+}
+
 void CarouselBase::OnPointerDown(ph::PointerEventData& e) {
+  HoldCamera(true);
   if (ph::Vector2 p; ToLocal(e, p)) Down(p, e.pointerId);
 }
 void CarouselBase::OnDrag(ph::PointerEventData& e) {
   if (ph::Vector2 p; ToLocal(e, p)) Drag(p, e.pointerId);
 }
 void CarouselBase::OnPointerUp(ph::PointerEventData& e) {
+  HoldCamera(false);
   if (ph::Vector2 p; ToLocal(e, p)) Up(p, e.pointerId);
 }
+
+void CarouselBase::OnDisable() { HoldCamera(false); }
 
 // ---- the room list
 

@@ -84,6 +84,7 @@ class CarouselBase : public ph::Component,
  protected:
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   // What differs between the lists.
   virtual bool IsRoomList() const = 0;
   virtual void Tapped(ph::Node* card) = 0;
@@ -96,6 +97,8 @@ class CarouselBase : public ph::Component,
   bool ToLocal(const ph::PointerEventData& e, ph::Vector2& local) const;
   float slid_ = 0;
   float flingVelocity_ = 0;
+  bool holdsCamera_ = false;
+  void HoldCamera(bool hold);
 };
 
 // The room list: a tapped card enters its room; the recommendation panel greets a return to the hall.

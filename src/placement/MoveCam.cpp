@@ -49,6 +49,8 @@ void MoveCam::TouchDown(const ph::Touch& touch) {
   ph::Vector3 w;
   if (!RefWorld(touch.position, w)) w = {touch.position.x, touch.position.y, 0};
   lastRefPos = nowRefPos = w;
+  // A new pan starts still: the last pan's motion must not glide the camera on this finger's release.
+  disBetweenFrame = 0;
 }
 
 void MoveCam::PanFrame() {

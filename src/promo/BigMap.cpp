@@ -4,6 +4,7 @@
 
 #include "ads/AdMobInterstitialAds.h"
 #include "parents/InAppReview.h"
+#include "parents/ParentVerify.h"
 #include "platform/assets/Registry.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
@@ -148,6 +149,14 @@ void BigMap::TapAt(ph::Vector2 screen) {
   else if (auto* r = dynamic_cast<BM_HaoPing*>(hit)) r->Tapped();
 }
 
+namespace {
+bool GateOpen() {
+  ph::World* world = ph::World::Current();
+  ParentVerify* gate = world ? world->FindFirst<ParentVerify>() : nullptr;
+  return gate && gate->GetNode()->ActiveInHierarchy();
+}
+}  // namespace
+
 bool BigMap::IsTap() const {
   ph::Vector3 d = nowRefPos - startRefPos;
   return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
@@ -156,7 +165,8 @@ bool BigMap::IsTap() const {
 void BigMap::Update() {
   ph::Node* cam = BMCam.Get();
   if (!cam) return;
-  if (ph::Input::GetMouseButtonDown(0)) {
+  // While the grown-ups' gate asks, a press is the gate's: no pan, and no tap on a building behind it.
+  if (ph::Input::GetMouseButtonDown(0) && !GateOpen()) {
     camTween.Kill();
     pressed_ = true;
     startRefPos = lastRefPos = nowRefPos = PointerWorld();

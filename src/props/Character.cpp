@@ -445,6 +445,14 @@ void Character::PutBackScene(CharacterPoint* point) {
   ph::Destroy(pointNode);
 }
 
+// A point that keeps nobody any more: switched off, and the slot it stood in counts it no longer.
+static void FreePoint(CharacterPoint* point) {
+  point->characterName.clear();
+  point->GetNode()->SetActive(false);
+  if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
+    slot->itemCount -= 1;
+}
+
 void Character::OnRoomEntry(SceneNameType room) {
   MyGlobal* hub = MyGlobal::Instances();
   if (isThroughDoor) {
@@ -457,9 +465,29 @@ void Character::OnRoomEntry(SceneNameType room) {
     CharacterPoint* point = ref.Get();
     if (!point || point->IsDestroyPending() || point->characterName != name) continue;
     if (!point->GetNode()->Parent() || !point->GetNode()->ActiveInHierarchy()) continue;
+    // A first place from the room's design never pulls a character the child left in another room.
+    if (point->GetComponent<CharacterPoint_Default>() && LeftInAnotherRoom()) {
+      FreePoint(point);
+      continue;
+    }
     PutBackScene(point);
     return;
   }
+}
+
+bool Character::LeftInAnotherRoom() const {
+  MyGlobal* hub = MyGlobal::Instances();
+  std::string_view name = GetNode()->Name();
+  for (auto& [room, points] : hub->characterPoints) {
+    if (room == hub->ActiveScene_Enum) continue;
+    for (const ph::Ref<CharacterPoint>& ref : points) {
+      CharacterPoint* point = ref.Get();
+      if (point && !point->IsDestroyPending() && point->characterName == name && point->GetNode()->ActiveSelf() &&
+          !point->GetComponent<CharacterPoint_Default>())
+        return true;
+    }
+  }
+  return false;
 }
 
 void Character::ForgetPlacesElsewhere() {
@@ -470,10 +498,7 @@ void Character::ForgetPlacesElsewhere() {
     for (const ph::Ref<CharacterPoint>& ref : points) {
       CharacterPoint* point = ref.Get();
       if (!point || point->characterName != name) continue;
-      point->characterName.clear();
-      point->GetNode()->SetActive(false);
-      if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
-        slot->itemCount -= 1;
+      FreePoint(point);
     }
   }
 }
@@ -492,10 +517,7 @@ void Character::EnterThroughDoor() {
     for (const ph::Ref<CharacterPoint>& ref : hub->characterPoints[kept]) {
       CharacterPoint* point = ref.Get();
       if (!point || point->characterName != name) continue;
-      point->characterName.clear();
-      point->GetNode()->SetActive(false);
-      if (MyTitle* slot = point->GetNode()->Parent() ? point->GetNode()->Parent()->GetComponent<MyTitle>() : nullptr)
-        slot->itemCount -= 1;
+      FreePoint(point);
     }
   SetChildCanDrag(true);
   LeaveTray();

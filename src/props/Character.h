@@ -84,6 +84,8 @@ class Character : public Goods, public CharacterFaces {
   void EnterThroughDoor();
   // Let go in the room shown: the places other rooms keep for it are dropped, so it lives in one.
   void ForgetPlacesElsewhere();
+  // A place made when the child left it in another room (not a design-time first place) keeps it.
+  bool LeftInAnotherRoom() const;
   CharacterFace lastFace_ = CharacterFace::moren;
   // The door walk: from which room to which. A switch that never happens (refused, or overtaken by
   // another) must not send the character to the next room entered by other means.

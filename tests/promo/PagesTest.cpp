@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "parents/ParentVerify.h"
 #include "promo/BaseAdapter.h"
 #include "promo/BigMap.h"
 #include "promo/CPNS.h"
@@ -464,8 +465,8 @@ TEST_F(BigMapTest, ShowAndBackReturnTheCameraExactlyAndDragsGlideFiveTimesTheLas
   EXPECT_LT(map->BMCam->Position().x, 4);
   world->StepSeconds(0.3);
   EXPECT_NEAR(map->BMCam->Position().x, 4.5f, 1e-2);
-  // A press and release at one point does not glide.
-  Drag(1, 1, 1);
+  // A press and release at one point (beside the house) does not glide.
+  Drag(3, 3, 1);
   world->StepSeconds(0.3);
   EXPECT_NEAR(map->BMCam->Position().x, 4.5f, 1e-2);
   map->BackToScene();
@@ -482,6 +483,22 @@ TEST_F(BigMapTest, ShowAndBackReturnTheCameraExactlyAndDragsGlideFiveTimesTheLas
   TapOn(sign);
   EXPECT_FALSE(mapRoot->ActiveSelf());
   EXPECT_EQ(cam->GetNode()->Position(), (ph::Vector3{3, 2, -10}));
+}
+
+TEST_F(BigMapTest, WhileTheGateAsksTheMapTakesNoTapOrDrag) {
+  map->ContinueShow();
+  world->StepFrames(1);
+  ph::Node* house = mapRoot->Find("House");
+  TapOn(house);
+  ParentVerify* gate = world->FindFirst<ParentVerify>();
+  ASSERT_TRUE(gate && gate->GetNode()->ActiveInHierarchy());
+  EXPECT_EQ(gate->Questions(), 1);
+  float x = map->BMCam->Position().x;
+  TapOn(house);  // a tap meant for the gate must not ask again from behind it
+  Drag(2, 0, 4);
+  world->StepSeconds(0.5);
+  EXPECT_EQ(gate->Questions(), 1);
+  EXPECT_EQ(map->BMCam->Position().x, x);
 }
 
 TEST_F(BigMapTest, TilesLeapfrogTheCameraForEver) {

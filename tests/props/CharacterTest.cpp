@@ -291,6 +291,37 @@ TEST_F(Carry, LeavingARoomKeepsEachPlacePoseAndFaceForTheReturn) {
   EXPECT_EQ(stands->GetNode()->Parent(), room.Get());
 }
 
+TEST_F(Carry, ARoomsFirstPlaceNeverTakesOneLeftInAnotherRoom) {
+  Tray();
+  Character* left = Doll("yang", {-5, -1.5f, 0});
+  Character* fresh = Doll("zhu", {-8, -1.5f, 0});
+  world->Step();
+  for (Character* c : {left, fresh}) {
+    c->PutInBanShi(row);
+    c->ignoreUI = true;
+  }
+  // Yang was left standing in the ice room; the apartment's design gives both a first place.
+  CharacterPoint* kept = ph::Node::Create("IcePlace")->AddComponent<CharacterPoint>();
+  kept->characterName = "yang";
+  hub->characterPoints[SceneNameType::Ice_Room].emplace_back(kept);
+  std::vector<CharacterPoint*> firsts;
+  for (const char* name : {"yang", "zhu"}) {
+    ph::Node* n = ph::Node::Create(std::string("First_") + name, room.Get());
+    CharacterPoint* p = n->AddComponent<CharacterPoint>();
+    p->characterName = name;
+    n->AddComponent<CharacterPoint_Default>();
+    firsts.push_back(p);
+  }
+  world->Step();
+
+  MyEvent::Instances()->_LoadSceneDone(SceneNameType::Apartment);
+  world->Step();
+  EXPECT_TRUE(left->InTray());
+  EXPECT_EQ(kept->characterName, "yang");  // still waits in the ice room
+  EXPECT_EQ(firsts[0]->characterName, "");
+  EXPECT_EQ(fresh->GetNode()->Parent(), room.Get());
+}
+
 TEST_F(Carry, OnAnOpenDoorItWalksThroughUnlessTheSwitchNeverHappens) {
   Tray();
   ph::Node* doorNode = ph::Node::Create("Door", room.Get());
