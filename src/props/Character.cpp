@@ -475,32 +475,26 @@ void Character::OnRoomEntry(SceneNameType room) {
   }
 }
 
-bool Character::LeftInAnotherRoom() const {
+// Every point of the rooms not shown that names this character, until `visit` returns true.
+template <class Visit>
+static bool AnyPlaceElsewhere(std::string_view name, Visit visit) {
   MyGlobal* hub = MyGlobal::Instances();
-  std::string_view name = GetNode()->Name();
   for (auto& [room, points] : hub->characterPoints) {
     if (room == hub->ActiveScene_Enum) continue;
-    for (const ph::Ref<CharacterPoint>& ref : points) {
-      CharacterPoint* point = ref.Get();
-      if (point && !point->IsDestroyPending() && point->characterName == name && point->GetNode()->ActiveSelf() &&
-          !point->GetComponent<CharacterPoint_Default>())
-        return true;
-    }
+    for (const ph::Ref<CharacterPoint>& ref : points)
+      if (CharacterPoint* point = ref.Get(); point && point->characterName == name && visit(point)) return true;
   }
   return false;
 }
 
+bool Character::LeftInAnotherRoom() const {
+  return AnyPlaceElsewhere(GetNode()->Name(), [](CharacterPoint* point) {
+    return !point->IsDestroyPending() && point->GetNode()->ActiveSelf() && !point->GetComponent<CharacterPoint_Default>();
+  });
+}
+
 void Character::ForgetPlacesElsewhere() {
-  MyGlobal* hub = MyGlobal::Instances();
-  std::string_view name = GetNode()->Name();
-  for (auto& [room, points] : hub->characterPoints) {
-    if (room == hub->ActiveScene_Enum) continue;
-    for (const ph::Ref<CharacterPoint>& ref : points) {
-      CharacterPoint* point = ref.Get();
-      if (!point || point->characterName != name) continue;
-      FreePoint(point);
-    }
-  }
+  AnyPlaceElsewhere(GetNode()->Name(), [](CharacterPoint* point) { return FreePoint(point), false; });
 }
 
 void Character::EnterThroughDoor() {
