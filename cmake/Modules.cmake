@@ -11,6 +11,10 @@ endif()
 # build takes a third of the disk (the debugger and the sanitizers' symbolizer read it as it is).
 target_compile_options(ph_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
 target_link_options(ph_flags INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-Wl,--compress-debug-sections=zlib>)
+# CI builds everything once and only needs file:line in the sanitizers' traces: line tables build
+# about a fifth faster. Leave it off for a debugger session.
+option(PLAYHOUSE_LINE_TABLES "Debug info of line tables only" OFF)
+target_compile_options(ph_flags INTERFACE $<$<BOOL:${PLAYHOUSE_LINE_TABLES}>:-g1>)
 target_include_directories(ph_flags INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(ph_flags INTERFACE PLAYHOUSE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
