@@ -52,11 +52,7 @@ Cup::Cup() {
 
 void Cup::Start() {
   Goods::Start();
-  ph::Node* node = GetNode();
-  startPos = node->LocalPosition();
-  startParent = node->Parent();
-  startScale = node->LocalScale();
-  startSortingOrder = ThisSortingOrder();
+  RememberStart(*this);
   foodEffect = MyGlobal::Instances()->Smoke_Food();
   dragMoveCam = GetComponent<DragMoveCam>();
   if (isEmpty) ChangeEmpty();

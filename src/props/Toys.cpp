@@ -21,11 +21,7 @@ Toys::Toys() {
 
 void Toys::Start() {
   Goods::Start();
-  ph::Node* node = GetNode();
-  startPos = node->LocalPosition();
-  startParent = node->Parent();
-  startScale = node->LocalScale();
-  startSortingOrder = ThisSortingOrder();
+  RememberStart(*this);
   dragMoveCam = GetComponent<DragMoveCam>();
   MyOnTouchDown.AddListener(this, &Toys::MouseDown);
   MyOnTouchUp.AddListener(this, &Toys::MouseUp);
@@ -43,6 +39,14 @@ void LiftForDrag(Goods& g, float tiltZ, DragMoveCam* cam) {
   ph::Vector3 p = node->Position();
   node->SetPosition({p.x, p.y, static_cast<float>(MyGlobal::Instances()->ondragZPos)});
   if (cam) cam->canMove = true;
+}
+
+void RememberStart(Goods& g) {
+  ph::Node* node = g.GetNode();
+  g.startPos = node->LocalPosition();
+  g.startParent = node->Parent();
+  g.startScale = node->LocalScale();
+  g.startSortingOrder = g.ThisSortingOrder();
 }
 
 void PutBackAtStart(Goods& g) {

@@ -12,6 +12,8 @@ class PlayAnimRandom;
 // What every carried prop of the home does as a finger picks it up: out of its slot into the room,
 // turned to tiltZ, enlarged, in front of everything, with edge scrolling on.
 void LiftForDrag(Goods& g, float tiltZ, DragMoveCam* cam);
+// Where the prop lies at start, for PutBackAtStart: its parent, place, scale and sorting.
+void RememberStart(Goods& g);
 // Back where the prop lay at start: its start parent (else the room), place, scale and sorting.
 void PutBackAtStart(Goods& g);
 
