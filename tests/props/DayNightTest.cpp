@@ -194,5 +194,119 @@ TEST_F(DayNight, NeonSignIgnoresTouchesUntilItRests) {
   }
 }
 
+// Each themed room as its content builds it, shell included: the day and night pictures are the views in
+// its windows, and the switch shows them.
+struct RoomWindows {
+  const char* room;
+  std::vector<const char*> windows;  // the window art each view lies in
+};
+void PrintTo(const RoomWindows& r, std::ostream* os) { *os << r.room; }
+
+class RoomSky : public KidRoom, public ::testing::WithParamInterface<RoomWindows> {
+ protected:
+  RoomSky() {
+    DontDestory::isDay = true;
+    ph::Resources::SetRoot(PLAYHOUSE_SOURCE_DIR "/assets");
+    ph::Resources::ClearCache();
+    for (auto& part : ph::Resources::LoadAll<ph::Template>(std::string("Rooms/") + GetParam().room)) {
+      ph::Node* copy = ph::Instantiate(part, room.Get());
+      EXPECT_TRUE(copy) << part->ResourcePath();
+      if (copy) copy->SetName(part->Name());
+    }
+    world->StepFrames(2);
+  }
+  ~RoomSky() override { DontDestory::isDay = true; }
+
+  static bool Inside(const ph::Bounds& in, const ph::Bounds& out) {
+    const float e = 0.01f;
+    return in.min().x >= out.min().x - e && in.max().x <= out.max().x + e && in.min().y >= out.min().y - e &&
+           in.max().y <= out.max().y + e;
+  }
+  static bool Overlap(const ph::Bounds& a, const ph::Bounds& b) {
+    return a.min().x < b.max().x && a.max().x > b.min().x && a.min().y < b.max().y && a.max().y > b.min().y;
+  }
+  static float A(const ph::Ref<ph::SpriteRenderer>& r) { return r->color.a; }
+};
+
+TEST_P(RoomSky, EachWindowHasAViewByDayAndByNightThatHidesNoGadget) {
+  ChangeWeather* w = room->GetComponentInChildren<ChangeWeather>();
+  ASSERT_TRUE(w);
+  ASSERT_FALSE(w->day.empty());
+  ASSERT_GE(w->night.size(), w->day.size());
+  const int wall = room->Find("Backdrop/Wall")->GetComponent<ph::SpriteRenderer>()->sortingOrder;
+  // the switch itself carries no picture but the sun: no card floating on the wall
+  for (auto* r : w->GetNode()->GetComponentsInChildren<ph::SpriteRenderer>(true)) {
+    EXPECT_EQ(r->GetNode(), w->sun_Tf.Get()) << r->GetNode()->Path();
+  }
+
+  // one view per window, its night partner at the same place, seen above the wall and the window's own art
+  std::vector<int> viewsIn(GetParam().windows.size(), 0);
+  for (size_t i = 0; i < w->day.size(); ++i) {
+    ph::SpriteRenderer *d = w->day[i].Get(), *n = w->night[i].Get();
+    ASSERT_TRUE(d && n && d->sprite && n->sprite) << i;
+    const std::string path = d->GetNode()->Path();
+    EXPECT_NEAR(ph::Vector3::Distance(d->bounds().center, n->bounds().center), 0.0f, 1e-3f) << path;
+    EXPECT_NEAR(ph::Vector3::Distance(d->bounds().size(), n->bounds().size()), 0.0f, 1e-3f) << path;
+    EXPECT_GT(d->sortingOrder, wall) << path;
+    int matched = 0;
+    for (size_t k = 0; k < GetParam().windows.size(); ++k) {
+      ph::Node* win = room->Find(GetParam().windows[k]);
+      ASSERT_TRUE(win) << GetParam().windows[k];
+      auto* art = win->GetComponent<ph::SpriteRenderer>();
+      if (!Inside(d->bounds(), art->bounds())) continue;
+      ++matched, ++viewsIn[k];
+      // the shell's window is under the view; a frame of the room's own is drawn over it
+      if (win->Path().find("Backdrop/") != std::string::npos) {
+        EXPECT_GT(d->sortingOrder, art->sortingOrder) << path;
+      }
+    }
+    EXPECT_EQ(matched, 1) << path << " lies in no window (or in two)";
+  }
+  for (size_t k = 0; k < viewsIn.size(); ++k) EXPECT_EQ(viewsIn[k], 1) << GetParam().windows[k];
+
+  // nothing a child can tap (the sun aside) is drawn under a view
+  std::vector<ph::SpriteRenderer*> views;
+  for (size_t i = 0; i < w->day.size(); ++i) views.insert(views.end(), {w->day[i].Get(), w->night[i].Get()});
+  world->ForEachNode(
+      [&](ph::Node* node) {
+        auto* c = node->GetComponent<ph::ColliderBase>();
+        if (!c || node == w->sun_Tf.Get()) return true;
+        ph::Node* shown = node->GetComponentInChildren<ph::RenderComponent>() ? node : node->Parent();
+        for (ph::SpriteRenderer* v : views) {
+          if (!Overlap(c->Bounds(), v->bounds())) continue;
+          for (auto* r : shown->GetComponentsInChildren<ph::RenderComponent>()) {
+            EXPECT_GT(r->sortingOrder, v->sortingOrder) << node->Path() << " under " << v->GetNode()->Path();
+          }
+        }
+        return true;
+      },
+      false);
+
+  // the switch cross-fades every pair, and back
+  for (bool night : {true, false}) {
+    w->ChangeDay();
+    world->StepSeconds(2);
+    EXPECT_EQ(DontDestory::isDay, !night);
+    for (size_t i = 0; i < w->day.size(); ++i) {
+      EXPECT_NEAR(A(w->day[i]), night ? 0.0f : 1.0f, 1e-4f) << i;
+      EXPECT_NEAR(A(w->night[i]), night ? 1.0f : 0.0f, 1e-4f) << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, RoomSky,
+    ::testing::Values(
+        RoomWindows{"Princess_Room", {"Backdrop/Decor/CastleWindow0", "Backdrop/Decor/CastleWindow1"}},
+        RoomWindows{"Sports_Room", {"DayNight/GymFrame0", "DayNight/GymFrame1"}},
+        RoomWindows{"Ins_Room", {"Backdrop/WallPattern/Arch1", "Backdrop/WallPattern/Arch2", "Backdrop/WallPattern/Arch3"}},
+        RoomWindows{"Ocean_Room", {"Backdrop/Decor/SeaWindow0", "Backdrop/Decor/SeaWindow1"}},
+        RoomWindows{"Space_Room", {"Backdrop/Decor/Porthole0", "Backdrop/Decor/Porthole1", "Backdrop/Decor/Porthole2"}},
+        RoomWindows{"Royal_Room",
+                    {"DayNight/LancetFrame0", "DayNight/LancetFrame1", "DayNight/LancetFrame2", "DayNight/LancetFrame3"}},
+        RoomWindows{"Ice_Room", {"Backdrop/Decor/IceWindow0", "Backdrop/Decor/IceWindow1"}},
+        RoomWindows{"Bopu_Room", {"Backdrop/Decor/Frame1", "Backdrop/Decor/Frame2"}}),
+    [](const auto& info) { return std::string(info.param.room); });
+
 }  // namespace
 }  // namespace placetest
