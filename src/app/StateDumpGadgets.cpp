@@ -9,6 +9,20 @@
 namespace ph::app {
 using nlohmann::json;
 
+namespace {
+
+json ViewsOf(const ChangeWeather& w) {
+  bool day = true, night = true;
+  for (size_t i = 0; i < w.day.size(); ++i) {
+    const float d = w.day[i] ? w.day[i]->color.a : 0, n = i < w.night.size() && w.night[i] ? w.night[i]->color.a : 0;
+    day = day && d == 1 && n == 0;
+    night = night && d == 0 && n == 1;
+  }
+  return {{"count", w.day.size()}, {"showing", w.day.empty() ? "none" : day ? "day" : night ? "night" : "fading"}};
+}
+
+}  // namespace
+
 json DayNightState(const World& world) {
   json out = {{"isDay", DontDestory::isDay}};
   if (MyGlobalLight::HasInstance()) {
@@ -24,7 +38,11 @@ json DayNightState(const World& world) {
   json switches = json::array();
   world.ForEachNode(
       [&](Node* n) {
-        if (auto* w = n->GetComponent<ChangeWeather>()) switches.push_back({{"path", n->Path()}, {"isFinished", w->isFinished}});
+        if (auto* w = n->GetComponent<ChangeWeather>()) {
+          switches.push_back({{"path", n->Path()}, {"isFinished", w->isFinished}});
+          // what the shown room's windows show: "day", "night" or "fading"
+          if (n->ActiveInHierarchy() && !out.contains("views")) out["views"] = ViewsOf(*w);
+        }
         return true;
       },
       true);
