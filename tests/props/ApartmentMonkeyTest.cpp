@@ -1,0 +1,231 @@
+// The systematic monkey over the whole apartment as its content furnishes it: finger 0 drags every
+// prop and every character onto every slot (vessels, mouths, the tub, the toilet, the bed, the chairs,
+// hands and heads), taps every toggle and feeds the mouths often, while fingers 1 to 4 wander at
+// random. The books hold throughout and everything ends inside the room.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+
+#include "PropsTestSupport.h"
+#include "placement/MyCollButton.h"
+#include "platform/core/Log.h"
+#include "props/Toggles.h"
+
+namespace placetest {
+namespace {
+
+// PLAYHOUSE_MONKEY_FRAMES frames, or a run that suits the sanitizer build; PLAYHOUSE_MONKEY_SEED
+// picks another run.
+int Frames() {
+  const char* env = std::getenv("PLAYHOUSE_MONKEY_FRAMES");
+  return env ? std::atoi(env) : 4000;
+}
+
+constexpr float kLeft = -94.2f, kRight = 30.6f, kFloor = -4.4f;
+constexpr float kHalfView = 5.4f * 16 / 9;  // the camera's half width in world units
+
+ph::Vector3 CentreOf(ph::Node* n) {
+  auto* c = n->GetComponent<ph::ColliderBase>();
+  return c ? c->Bounds().center : n->Position();
+}
+
+class ApartmentMonkey : public Room {
+ protected:
+  ApartmentMonkey() : Room(RoomKind::Kitchen) {}
+
+  // The camera over x, kept inside the room as panning keeps it.
+  void LookAt(float x) {
+    ph::Vector3 p = camera->Position();
+    camera->SetPosition({ph::Mathf::Clamp(x, kLeft + kHalfView, kRight - kHalfView), p.y, p.z});
+  }
+
+  // Outside the apartment's own rooms: the hall's doors and sign lead to other rooms.
+  bool InHallDoors(ph::Node* n) const {
+    ph::Node* doors = room->Find("Doors");
+    return doors && (n == doors || n->IsChildOf(doors));
+  }
+
+  std::vector<ph::Ref<ph::Node>> Slots() const {
+    std::vector<ph::Ref<ph::Node>> out;
+    world->ForEachNode(
+        [&](ph::Node* n) {
+          if (n->GetComponent<MyTitle>() && !InHallDoors(n)) out.emplace_back(n);
+          return true;
+        },
+        false);
+    return out;
+  }
+  std::vector<ph::Ref<ph::Node>> Mouths() const {
+    std::vector<ph::Ref<ph::Node>> out;
+    world->ForEachNode(
+        [&](ph::Node* n) {
+          if (auto* m = n->GetComponent<MyTitle>(); m && m->Mytitle == _MyTitleEnum::character_Mouth) out.emplace_back(n);
+          return true;
+        },
+        false);
+    return out;
+  }
+  // What a tap works: buttons (drawers, shelves, lamps, doors, curtain, flush, stove, tap), the
+  // animated lamps and the held pourers (kettle, cans); every prop is tapped too (toys).
+  std::vector<ph::Ref<ph::Node>> Toggles() const {
+    std::vector<ph::Ref<ph::Node>> out;
+    world->ForEachNode(
+        [&](ph::Node* n) {
+          bool tappable = n->GetComponent<MyCollButton>() || n->GetComponent<TouchItem>();
+          if (tappable && !InHallDoors(n)) out.emplace_back(n);
+          return true;
+        },
+        false);
+    return out;
+  }
+  int Count(auto pred) const {
+    int n = 0;
+    world->ForEachNode([&](ph::Node* node) { return n += pred(node) ? 1 : 0, true; }, false);
+    return n;
+  }
+
+  // One move of finger 0: a press on `from`, a glide to `to` over `frames` frames with the camera
+  // following (as edge scrolling does), a lift. Tap: from == to.
+  struct Gesture {
+    ph::Ref<ph::Node> from, to;
+    ph::Vector3 start, end;
+    int frames = 0, at = -1;
+    bool Running() const { return at >= 0; }
+  };
+  void Step(Gesture& g) {
+    if (!g.Running()) return;
+    ph::Node* from = g.from.Get();
+    ph::Node* to = g.to.Get();
+    if (g.at == 0) {
+      if (!from || !from->ActiveInHierarchy()) return void(g.at = -1);
+      g.start = CentreOf(from);
+      g.end = to ? CentreOf(to) : g.start;
+      LookAt(g.start.x);
+      ph::Input::InjectTouch(0, ph::TouchPhase::Began, ScreenOf(g.start));
+    } else if (g.at <= g.frames) {
+      if (to && to->ActiveInHierarchy()) g.end = CentreOf(to);  // hands and heads move
+      ph::Vector3 p = g.start + (g.end - g.start) * (static_cast<float>(g.at) / static_cast<float>(g.frames));
+      LookAt(p.x);
+      ph::Input::InjectTouch(0, ph::TouchPhase::Moved, ScreenOf(p));
+    } else {
+      ph::Input::InjectTouch(0, ph::TouchPhase::Ended, ScreenOf(g.end));
+      g.at = -1;
+      return;
+    }
+    ++g.at;
+  }
+};
+
+TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
+  ph::Log::SetLevel(ph::LogLevel::Error);
+  const char* seedEnv = std::getenv("PLAYHOUSE_MONKEY_SEED");
+  const unsigned seed = seedEnv ? static_cast<unsigned>(std::atoi(seedEnv)) : 20261225u;
+  std::mt19937 rng(seed);
+  MonkeyFingers fingers;
+  fingers.firstFinger = 1;
+  fingers.aimShare = 0.5f;
+
+  auto isCharacter = [](ph::Node* n) { return n->GetComponent<Character>() != nullptr; };
+  const int cast = Count(isCharacter);
+  ASSERT_GE(cast, 1);
+  // The foods there at start: each eaten or binned one comes back.
+  std::vector<ph::Ref<Food>> foods;
+  world->ForEachNode([&](ph::Node* n) {
+    if (Food* f = n->GetComponent<Food>(); f && f->canRebuild) foods.emplace_back(f);
+    return true;
+  }, false);
+  const std::vector<ph::Ref<ph::Node>> slots = Slots(), toggles = Toggles(), mouths = Mouths();
+  ASSERT_GE(slots.size(), 10u);
+  ASSERT_GE(toggles.size(), 10u);
+  ASSERT_GE(mouths.size(), 2u);  // the kitchen cat's and the dragon's
+
+  auto liveNodes = [&] { return Count([](ph::Node*) { return true; }); };
+  const int liveAtStart = liveNodes();
+  int liveLeast = liveAtStart, liveMost = liveAtStart;
+
+  // Finger 0 works through the pairs: in round r, prop i goes onto slot (i + r) mod slots; every third
+  // gesture a toggle instead, every fourth a food fed to a mouth.
+  Gesture g;
+  size_t pair = 0, toggle = 0;
+  int drags = 0, landed = 0, taps = 0, feeds = 0, rest = 0;
+  std::set<std::pair<std::string, std::string>> covered;
+  const int frames = Frames();
+  for (long frame = 0; frame < frames; ++frame) {
+    if (!g.Running() && rest-- <= 0) {
+      // The last drag took: the prop now lies in the slot it was dragged onto.
+      if (ph::Node *was = g.from.Get(), *onto = g.to.Get(); was && onto && was->IsChildOf(onto)) ++landed;
+      std::vector<Goods*> props = LiveProps(*world);
+      std::uniform_int_distribution<int> pick(0, 11);
+      int kind = pick(rng);
+      g = {};
+      g.at = 0;
+      if (kind % 3 == 0 && !toggles.empty()) {
+        g.from = toggles[toggle++ % toggles.size()];
+        g.frames = 1 + static_cast<int>(rng() % 4 == 0 ? rng() % 80 : 0);  // the pourers are held a while
+        ++taps;
+      } else if (kind % 4 == 1 && !foods.empty()) {
+        Food* food = foods[rng() % foods.size()].Get();
+        g.from = food ? food->GetNode() : nullptr;
+        g.to = mouths[rng() % mouths.size()];
+        g.frames = 8;
+        ++feeds;
+      } else if (!props.empty()) {
+        size_t i = pair % props.size(), round = pair / props.size();
+        ++pair;
+        g.from = props[i]->GetNode();
+        g.to = slots[(i + round) % slots.size()];
+        g.frames = 6 + static_cast<int>(rng() % 10);
+        if (g.to) covered.emplace(std::string(props[i]->GetNode()->Name()), g.to->Path());
+        ++drags;
+      }
+      rest = static_cast<int>(rng() % 20);
+    }
+    Step(g);
+    fingers.Step(rng, [&] { return LiveProps(*world); }, [&](ph::Vector3 w) { return ScreenOf(w); });
+    world->Step();
+    CheckMonkeyBooks(*world, FingerCount(), frame, true);
+    if (frame % 16 == 0) {
+      ASSERT_EQ(Count(isCharacter), cast) << "frame " << frame;
+    }
+    if (frame % 64 == 0) {
+      int live = liveNodes();
+      liveLeast = std::min(liveLeast, live);
+      liveMost = std::max(liveMost, live);
+      ASSERT_LE(live, liveAtStart + 60) << "frame " << frame;
+    }
+    if (HasFailure()) return;
+  }
+  if (g.Running()) ph::Input::InjectTouch(0, ph::TouchPhase::Ended, ScreenOf(g.end));
+  fingers.LiftAll();
+  world->StepSeconds(10);
+  CheckMonkeyBooks(*world, FingerCount(), 0, true);
+  EXPECT_EQ(FingerCount(), 0);
+  EXPECT_EQ(Count(isCharacter), cast);
+
+  for (Goods* p : LiveProps(*world)) {
+    ph::Node* n = p->GetNode();
+    ph::Vector3 at = n->Position();
+    EXPECT_GE(at.x, kLeft - 1e-3f) << n->Path();
+    EXPECT_LE(at.x, kRight + 1e-3f) << n->Path();
+    EXPECT_GE(at.y, kFloor - 1e-3f) << n->Path();
+    EXPECT_FALSE(p->touchOn) << n->Path();
+  }
+  for (auto& ref : foods) {
+    Food* f = ref.Get();
+    ASSERT_TRUE(f) << "a food was lost";
+    ph::Node* n = f->GetNode();
+    EXPECT_TRUE(n->ActiveInHierarchy()) << n->Path();
+    EXPECT_GT(n->LocalScale().x, 0.5f) << n->Path() << " stayed eaten";
+    ph::ColliderBase* c = f->This_Coll();
+    EXPECT_TRUE(c && c->Usable()) << n->Path() << " can no longer be taken";
+  }
+  std::printf("[ monkey ] apartment, seed %u: %d frames, %d drags (%d of them and feeds landed; %zu of %zu prop-slot pairs), %d taps over %zu toggles, "
+              "%d feeds, %d random touches; live nodes %d at start, %d..%d\n",
+              seed, frames, drags, landed, covered.size(), LiveProps(*world).size() * slots.size(), taps, toggles.size(), feeds,
+              fingers.touches, liveAtStart, liveLeast, liveMost);
+}
+
+}  // namespace
+}  // namespace placetest
