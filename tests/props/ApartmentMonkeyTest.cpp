@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <set>
 
 #include "PropsTestSupport.h"
 #include "placement/MyCollButton.h"
 #include "platform/core/Log.h"
+#include "platform/anim/ParticleSystem.h"
+#include "props/Furniture.h"
 #include "props/Toggles.h"
 
 namespace placetest {
@@ -141,27 +142,54 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
   ASSERT_GE(toggles.size(), 10u);
   ASSERT_GE(mouths.size(), 2u);  // the kitchen cat's and the dragon's
 
-  auto liveNodes = [&] { return Count([](ph::Node*) { return true; }); };
+  // Live nodes beside the props (cooking makes new dishes, and they stay where the child leaves them):
+  // the rooms and the effects in flight, puddles and puffs. Every effect ends, so this stays bounded.
+  auto liveNodes = [&] { return Count([](ph::Node* n) { return !n->GetComponentInParent<Goods>(); }); };
+  // Steam a prop gives off: one rising at a time (a stopped one fades for 2 s and is gone).
+  auto mostEffectsOnAProp = [&] {
+    int most = 0;
+    for (Goods* p : LiveProps(*world)) {
+      int n = 0;
+      for (auto* ps : p->GetNode()->GetComponentsInChildren<ph::ParticleSystem>(false)) {
+        ph::Node* e = ps->GetNode();
+        // Not the prop's own puff, nor the steam of the props it holds.
+        n += ps->IsEmitting() && e != p->GetNode() && e->Parent()->GetComponentInParent<Goods>() == p;
+      }
+      most = std::max(most, n);
+    }
+    return most;
+  };
+  // The paper roll hands out at most its maxCount sheets.
+  auto sheetsOut = [&] { return Count([](ph::Node* n) { return n->GetComponent<ToiletPaperItem>() != nullptr; }); };
+  ToiletPaper* roll = room->GetComponentInChildren<ToiletPaper>();
+  ASSERT_TRUE(roll);
   const int liveAtStart = liveNodes();
-  int liveLeast = liveAtStart, liveMost = liveAtStart;
+  int liveLeast = liveAtStart, liveMost = liveAtStart, effectsMost = 0, sheetsMost = 0;
+  const size_t propsAtStart = LiveProps(*world).size();
+  size_t propsMost = propsAtStart;
 
-  // Finger 0 works through the pairs: in round r, prop i goes onto slot (i + r) mod slots; every third
-  // gesture a toggle instead, every fourth a food fed to a mouth.
+  // Finger 0 works through every pair of a prop (or character) and a slot there at start, round by
+  // round (in round r prop i goes onto slot i + r), and over again; every third gesture taps a toggle
+  // instead, every fourth feeds a food to a mouth.
+  std::vector<std::pair<ph::Ref<ph::Node>, ph::Ref<ph::Node>>> pairs;
+  {
+    std::vector<Goods*> props = LiveProps(*world);
+    for (size_t r = 0; r < slots.size(); ++r)
+      for (size_t i = 0; i < props.size(); ++i) pairs.emplace_back(props[i]->GetNode(), slots[(i + r) % slots.size()]);
+  }
   Gesture g;
   size_t pair = 0, toggle = 0;
   int drags = 0, landed = 0, taps = 0, feeds = 0, rest = 0;
-  std::set<std::pair<std::string, std::string>> covered;
   const int frames = Frames();
   for (long frame = 0; frame < frames; ++frame) {
     if (!g.Running() && rest-- <= 0) {
       // The last drag took: the prop now lies in the slot it was dragged onto.
       if (ph::Node *was = g.from.Get(), *onto = g.to.Get(); was && onto && was->IsChildOf(onto)) ++landed;
-      std::vector<Goods*> props = LiveProps(*world);
       std::uniform_int_distribution<int> pick(0, 11);
       int kind = pick(rng);
       g = {};
       g.at = 0;
-      if (kind % 3 == 0 && !toggles.empty()) {
+      if (kind % 3 == 0) {
         g.from = toggles[toggle++ % toggles.size()];
         g.frames = 1 + static_cast<int>(rng() % 4 == 0 ? rng() % 80 : 0);  // the pourers are held a while
         ++taps;
@@ -171,16 +199,14 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
         g.to = mouths[rng() % mouths.size()];
         g.frames = 8;
         ++feeds;
-      } else if (!props.empty()) {
-        size_t i = pair % props.size(), round = pair / props.size();
+      } else {
+        g.from = pairs[pair % pairs.size()].first;
+        g.to = pairs[pair % pairs.size()].second;
         ++pair;
-        g.from = props[i]->GetNode();
-        g.to = slots[(i + round) % slots.size()];
         g.frames = 6 + static_cast<int>(rng() % 10);
-        if (g.to) covered.emplace(std::string(props[i]->GetNode()->Name()), g.to->Path());
         ++drags;
       }
-      rest = static_cast<int>(rng() % 20);
+      rest = static_cast<int>(rng() % 8);
     }
     Step(g);
     fingers.Step(rng, [&] { return LiveProps(*world); }, [&](ph::Vector3 w) { return ScreenOf(w); });
@@ -193,7 +219,12 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
       int live = liveNodes();
       liveLeast = std::min(liveLeast, live);
       liveMost = std::max(liveMost, live);
-      ASSERT_LE(live, liveAtStart + 60) << "frame " << frame;
+      propsMost = std::max(propsMost, LiveProps(*world).size());
+      effectsMost = std::max(effectsMost, mostEffectsOnAProp());
+      sheetsMost = std::max(sheetsMost, sheetsOut());
+      ASSERT_LE(live, liveAtStart + 40) << "frame " << frame;
+      ASSERT_LE(effectsMost, 1) << "frame " << frame;
+      ASSERT_LE(sheetsMost, roll->maxCount) << "frame " << frame;
     }
     if (HasFailure()) return;
   }
@@ -221,10 +252,11 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
     ph::ColliderBase* c = f->This_Coll();
     EXPECT_TRUE(c && c->Usable()) << n->Path() << " can no longer be taken";
   }
-  std::printf("[ monkey ] apartment, seed %u: %d frames, %d drags (%d of them and feeds landed; %zu of %zu prop-slot pairs), %d taps over %zu toggles, "
-              "%d feeds, %d random touches; live nodes %d at start, %d..%d\n",
-              seed, frames, drags, landed, covered.size(), LiveProps(*world).size() * slots.size(), taps, toggles.size(), feeds,
-              fingers.touches, liveAtStart, liveLeast, liveMost);
+  std::printf("[ monkey ] apartment, seed %u: %d frames, %d drags over %zu prop-slot pairs (%d drags and feeds landed), %d taps over %zu toggles, "
+              "%d feeds, %d random touches; live nodes beside the props %d at start, %d..%d; props %zu at start, at most %zu; at most %d "
+              "steam rising from a prop, %d paper sheets out\n",
+              seed, frames, drags, pairs.size(), landed, taps, toggles.size(), feeds,
+              fingers.touches, liveAtStart, liveLeast, liveMost, propsAtStart, propsMost, effectsMost, sheetsMost);
 }
 
 }  // namespace
