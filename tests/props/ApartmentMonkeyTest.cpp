@@ -48,38 +48,30 @@ class ApartmentMonkey : public Room {
     return doors && (n == doors || n->IsChildOf(doors));
   }
 
-  std::vector<ph::Ref<ph::Node>> Slots() const {
+  // The active nodes that pass `pred`, outside the hall's doors.
+  std::vector<ph::Ref<ph::Node>> Nodes(auto pred) const {
     std::vector<ph::Ref<ph::Node>> out;
     world->ForEachNode(
         [&](ph::Node* n) {
-          if (n->GetComponent<MyTitle>() && !InHallDoors(n)) out.emplace_back(n);
+          if (pred(n) && !InHallDoors(n)) out.emplace_back(n);
           return true;
         },
         false);
     return out;
   }
+  std::vector<ph::Ref<ph::Node>> Slots() const {
+    return Nodes([](ph::Node* n) { return n->GetComponent<MyTitle>() != nullptr; });
+  }
   std::vector<ph::Ref<ph::Node>> Mouths() const {
-    std::vector<ph::Ref<ph::Node>> out;
-    world->ForEachNode(
-        [&](ph::Node* n) {
-          if (auto* m = n->GetComponent<MyTitle>(); m && m->Mytitle == _MyTitleEnum::character_Mouth) out.emplace_back(n);
-          return true;
-        },
-        false);
-    return out;
+    return Nodes([](ph::Node* n) {
+      auto* m = n->GetComponent<MyTitle>();
+      return m && m->Mytitle == _MyTitleEnum::character_Mouth;
+    });
   }
   // What a tap works: buttons (drawers, shelves, lamps, doors, curtain, flush, stove, tap), the
   // animated lamps and the held pourers (kettle, cans); every prop is tapped too (toys).
   std::vector<ph::Ref<ph::Node>> Toggles() const {
-    std::vector<ph::Ref<ph::Node>> out;
-    world->ForEachNode(
-        [&](ph::Node* n) {
-          bool tappable = n->GetComponent<MyCollButton>() || n->GetComponent<TouchItem>();
-          if (tappable && !InHallDoors(n)) out.emplace_back(n);
-          return true;
-        },
-        false);
-    return out;
+    return Nodes([](ph::Node* n) { return n->GetComponent<MyCollButton>() || n->GetComponent<TouchItem>(); });
   }
   int Count(auto pred) const {
     int n = 0;
