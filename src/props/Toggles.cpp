@@ -197,7 +197,7 @@ void FindDoorParts(Door* door) {
   Show(door->opened.Get(), false);
 }
 
-// Moves "Closed" with `move` (0.5 s); once closed again "Opened" is hidden. Taps come back at the end.
+// Moves "Closed" with the tween `move` makes; once shut again "Opened" is hidden. Taps come back at the end.
 template <class Door, class Move>
 void MoveDoor(Door* door, ph::Tween& tween, bool opening, Move move) {
   if (ph::ColliderBase* c = door->coll.Get()) c->SetEnabled(false);

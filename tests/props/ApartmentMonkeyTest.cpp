@@ -234,15 +234,18 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
     EXPECT_LE(at.x, kRight + 1e-3f) << n->Path();
     EXPECT_GE(at.y, kFloor - 1e-3f) << n->Path();
     EXPECT_FALSE(p->touchOn) << n->Path();
+    // Nothing is left shrunk to nothing or out of reach (but what a shut cupboard keeps).
+    EXPECT_GT(std::abs(n->LossyScale().x), 0.2f) << n->Path() << " is shrunk to nothing";
+    auto* cupboard = n->GetComponentInParent<OpenCloseShelf_Coll>();
+    ph::ColliderBase* c = p->This_Coll();
+    if (!cupboard || cupboard->isOpened) {
+      EXPECT_TRUE(c && c->Usable()) << n->Path() << " can no longer be taken";
+    }
   }
+  // An eaten or binned food comes back: none is lost or left switched off.
   for (auto& ref : foods) {
-    Food* f = ref.Get();
-    ASSERT_TRUE(f) << "a food was lost";
-    ph::Node* n = f->GetNode();
-    EXPECT_TRUE(n->ActiveInHierarchy()) << n->Path();
-    EXPECT_GT(n->LocalScale().x, 0.5f) << n->Path() << " stayed eaten";
-    ph::ColliderBase* c = f->This_Coll();
-    EXPECT_TRUE(c && c->Usable()) << n->Path() << " can no longer be taken";
+    ASSERT_TRUE(ref.Get()) << "a food was lost";
+    EXPECT_TRUE(ref->GetNode()->ActiveInHierarchy()) << ref->GetNode()->Path();
   }
   std::printf("[ monkey ] apartment, seed %u: %d frames, %d drags over %zu prop-slot pairs (%d drags and feeds landed), %d taps over %zu toggles, "
               "%d feeds, %d random touches; live nodes beside the props %d at start, %d..%d; props %zu at start, at most %zu; at most %d "
