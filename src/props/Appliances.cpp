@@ -39,6 +39,39 @@ ph::Node* FirstParticleNode(ph::Node* root) {
   return p ? p->GetNode() : nullptr;
 }
 
+// The pour collider of a held pourer: found under its node and off until a finger holds it.
+ph::ColliderBase* SpoutOff(ph::Node* root, std::string_view name) {
+  ph::ColliderBase* c = ColliderOfChild(root, name);
+  if (c) c->SetEnabled(false);
+  return c;
+}
+
+// The pourers pour while the TouchItem on their node is held.
+template <class P>
+void PourWhileHeld(P* pourer, void (P::*down)(), void (P::*up)()) {
+  if (TouchItem* item = pourer->template GetComponent<TouchItem>()) {
+    item->MyOnTouchDown.AddListener(pourer, down);
+    item->MyOnTouchUp.AddListener(pourer, up);
+  }
+}
+
+// The can's tilt, from where it is now to z degrees.
+void Tilt(ph::Tween& tween, ph::Node* n, float z) {
+  tween.Kill();
+  if (n) tween = ph::Tweens::LocalRotate(n, {0, 0, z}, 0.2f);
+}
+
+// One check of a pouring can: a target still under the spout since the last check gets onHitIn,
+// then the target is looked for anew.
+template <class Kinds>
+void PourCheck(ph::ColliderBase* spout, const Kinds& kinds, ph::Ref<ph::ColliderBase>& hitColl, bool& canAddWater,
+               OnHitIn& onHitIn) {
+  HitSth* hit = HitSth::Instances();
+  if (hitColl && hit->_HitSthOnDrag(spout, kinds) == hitColl.Get()) onHitIn.Invoke(hitColl.Get());
+  hitColl = hit->_HitSthOnDrag(spout, kinds);
+  canAddWater = bool(hitColl);
+}
+
 }  // namespace
 
 // ---- cup ----
@@ -109,12 +142,8 @@ void Cup::RebuildAndInVessel() {
 
 void Kettle::Start() {
   effect = FindHelper::FindChild(GetNode(), "Waterdrops");
-  water_Coll = ColliderOfChild(GetNode(), "WaterColl");
-  if (ph::ColliderBase* c = water_Coll.Get()) c->SetEnabled(false);
-  if (TouchItem* item = GetComponent<TouchItem>()) {
-    item->MyOnTouchDown.AddListener(this, &Kettle::Down);
-    item->MyOnTouchUp.AddListener(this, &Kettle::Up);
-  }
+  water_Coll = SpoutOff(GetNode(), "WaterColl");
+  PourWhileHeld(this, &Kettle::Down, &Kettle::Up);
 }
 
 void Kettle::Down() {
@@ -159,12 +188,13 @@ ph::Routine Kettle::AddWater() {
 void Topple::Start() {
   effect = FirstParticleNode(GetNode());
   Show(effect.Get(), false);
-  toHit_Coll = ColliderOfChild(GetNode(), "HitColl");
-  if (ph::ColliderBase* c = toHit_Coll.Get()) c->SetEnabled(false);
-  if (TouchItem* item = GetComponent<TouchItem>()) {
-    item->MyOnTouchDown.AddListener(this, &Topple::Down);
-    item->MyOnTouchUp.AddListener(this, &Topple::Up);
-  }
+  toHit_Coll = SpoutOff(GetNode(), "HitColl");
+  PourWhileHeld(this, &Topple::Down, &Topple::Up);
+}
+
+ph::Node* Topple::TiltNode() const {
+  ph::Node* e = effect.Get();
+  return e ? e->Parent() : nullptr;
 }
 
 void Topple::Down() {
@@ -172,7 +202,7 @@ void Topple::Down() {
   rotate_Tween.Kill();
   if (ph::ColliderBase* c = toHit_Coll.Get()) c->SetEnabled(true);
   Show(effect.Get(), true);
-  if (ph::Node* e = effect.Get(); e && e->Parent()) rotate_Tween = ph::Tweens::LocalRotate(e->Parent(), {0, 0, DragRotate_Z}, 0.2f);
+  Tilt(rotate_Tween, TiltNode(), DragRotate_Z);
   StopRoutine(pour_);
   pour_ = StartRoutine(AddWater());
 }
@@ -181,7 +211,7 @@ void Topple::Up() {
   sourceItem.Stop();
   rotate_Tween.Kill();
   Show(effect.Get(), false);
-  if (ph::Node* e = effect.Get(); e && e->Parent()) rotate_Tween = ph::Tweens::LocalRotate(e->Parent(), {0, 0, 0}, 0.2f);
+  Tilt(rotate_Tween, TiltNode(), 0);
   StopRoutine(pour_);
   pour_ = {};
   if (ph::ColliderBase* c = toHit_Coll.Get()) c->SetEnabled(false);
@@ -191,10 +221,7 @@ ph::Routine Topple::AddWater() {
   for (;;) {
     ph::ColliderBase* spout = toHit_Coll.Get();
     if (!spout) co_return;
-    HitSth* hit = HitSth::Instances();
-    if (hitColl && hit->_HitSthOnDrag(spout, hitEnum) == hitColl.Get()) onHitIn.Invoke(hitColl.Get());
-    hitColl = hit->_HitSthOnDrag(spout, hitEnum);
-    canAddWater = bool(hitColl);
+    PourCheck(spout, hitEnum, hitColl, canAddWater, onHitIn);
     co_await ph::WaitForSeconds(0.5f);
   }
 }
@@ -208,18 +235,13 @@ void Topple_Goods::Awake() {
   Show(effect.Get(), false);
 }
 
-void Topple_Goods::Start() {
-  if (TouchItem* item = GetComponent<TouchItem>()) {
-    item->MyOnTouchDown.AddListener(this, &Topple_Goods::Down);
-    item->MyOnTouchUp.AddListener(this, &Topple_Goods::Up);
-  }
-}
+void Topple_Goods::Start() { PourWhileHeld(this, &Topple_Goods::Down, &Topple_Goods::Up); }
 
 void Topple_Goods::Down() {
   rotate_Tween.Kill();
   if (ph::ColliderBase* c = toHit_Coll.Get()) c->SetEnabled(true);
   Show(effect.Get(), true);
-  if (ph::Node* t = rotate_Tf.Get()) rotate_Tween = ph::Tweens::LocalRotate(t, {0, 0, DragRotate_Z}, 0.2f);
+  Tilt(rotate_Tween, rotate_Tf.Get(), DragRotate_Z);
   StopRoutine(pour_);
   pour_ = StartRoutine(AddWater());
 }
@@ -227,7 +249,7 @@ void Topple_Goods::Down() {
 void Topple_Goods::Up() {
   rotate_Tween.Kill();
   Show(effect.Get(), false);
-  if (ph::Node* t = rotate_Tf.Get()) rotate_Tween = ph::Tweens::LocalRotate(t, {0, 0, 0}, 0.2f);
+  Tilt(rotate_Tween, rotate_Tf.Get(), 0);
   StopRoutine(pour_);
   pour_ = {};
   if (ph::ColliderBase* c = toHit_Coll.Get(); c && !ownCollider_) c->SetEnabled(false);
@@ -237,10 +259,7 @@ ph::Routine Topple_Goods::AddWater() {
   for (;;) {
     ph::ColliderBase* spout = toHit_Coll.Get();
     if (!spout) co_return;
-    HitSth* hit = HitSth::Instances();
-    if (hitColl && hit->_HitSthOnDrag(spout, hitEnum) == hitColl.Get()) onHitIn.Invoke(hitColl.Get());
-    hitColl = hit->_HitSthOnDrag(spout, hitEnum);
-    canAddWater = bool(hitColl);
+    PourCheck(spout, hitEnum, hitColl, canAddWater, onHitIn);
     co_await ph::WaitForSeconds(detectionTimer > 0 ? detectionTimer : 0.5f);
   }
 }

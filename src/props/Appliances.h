@@ -84,6 +84,7 @@ class Topple : public ph::Component {
  private:
   void Down();
   void Up();
+  ph::Node* TiltNode() const;  // the effect's parent
   ph::RoutineHandle pour_;
 };
 

@@ -1,6 +1,7 @@
 #include "props/Food.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "placement/HitSth.h"
 #include "placement/MyTitle.h"
@@ -103,9 +104,20 @@ void Food::RebuildReset() {
   if (MyTitle* slot = MyTitle::SlotOf(node)) slot->TakeOut(node);
   onFoodRebuild.Invoke(This_Coll());
   ph::Node* parent = startParent.Get();
-  if (parent) node->SetParent(parent, true);
-  else placement::ToActiveRoot(node);
-  node->SetLocalPosition(startPos);
+  // A start parent shrunk to nothing (a pot growing back from the bin) would hand the food its zero
+  // size on the way back, and the food would grow back to nothing: it comes back loose at that place.
+  ph::Vector3 parentScale = parent ? parent->LossyScale() : ph::Vector3{1, 1, 1};
+  bool shrunk = std::abs(parentScale.x) < 1e-4f || std::abs(parentScale.y) < 1e-4f;
+  if (parent && !shrunk) {
+    node->SetParent(parent, true);
+    node->SetLocalPosition(startPos);
+  } else if (parent) {
+    placement::ToActiveRoot(node);
+    node->SetPosition(parent->Position() + startPos);
+  } else {
+    placement::ToActiveRoot(node);
+    node->SetLocalPosition(startPos);
+  }
   node->SetLocalScale({1, 1, 1});
   SetThisSortingOrder(startSortingOrder);
   if (auto* sprite = node->GetComponentInChildren<ph::SpriteRenderer>(true)) sprite->color = startColor;

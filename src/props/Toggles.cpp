@@ -183,54 +183,58 @@ void HideInApartment::Show(SceneNameType room) {
 
 // ---- curtain and sliding door ----
 
+namespace {
+
+// The curtain's and the sliding door's parts: "Opened" hidden at start; the button's collider, off
+// while the door moves, keeps taps out until it stops.
+template <class Door>
+void FindDoorParts(Door* door) {
+  ph::Node* node = door->GetNode();
+  door->opened = FindHelper::FindChild(node, "Opened");
+  door->closed = FindHelper::FindChild(node, "Closed");
+  if (!door->myCollButton) door->myCollButton = ButtonOf(door);
+  door->coll = ColliderOf(door->myCollButton.Get());
+  Show(door->opened.Get(), false);
+}
+
+// Moves "Closed" with the tween `move` makes; once shut again "Opened" is hidden. Taps come back at the end.
+template <class Door, class Move>
+void MoveDoor(Door* door, ph::Tween& tween, bool opening, Move move) {
+  if (ph::ColliderBase* c = door->coll.Get()) c->SetEnabled(false);
+  auto done = [opened = door->opened, coll = door->coll, opening] {
+    if (!opening) Show(opened.Get(), false);
+    if (ph::ColliderBase* c = coll.Get()) c->SetEnabled(true);
+  };
+  if (opening) Show(door->opened.Get(), true);
+  tween.Kill();
+  if (ph::Node* part = door->closed.Get()) tween = move(part).OnComplete(done);
+  else done();
+}
+
+}  // namespace
+
 void PrincessToiletDoor::Start() {
-  ph::Node* node = GetNode();
-  opened = FindHelper::FindChild(node, "Opened");
-  closed = FindHelper::FindChild(node, "Closed");
-  if (!myCollButton) myCollButton = ButtonOf(this);
-  coll = ColliderOf(myCollButton.Get());
-  Show(opened.Get(), false);
+  FindDoorParts(this);
   if (MyCollButton* b = myCollButton.Get()) b->OnMouseClick.AddListener(this, &PrincessToiletDoor::Tap);
 }
 
 void PrincessToiletDoor::Tap() {
   isOpened = !isOpened;
-  if (ph::ColliderBase* c = coll.Get()) c->SetEnabled(false);
   placement::PlayOnce(SoundType::lianzi);
-  ph::Node* curtain = closed.Get();
-  auto done = [this] {
-    if (!isOpened) Show(opened.Get(), false);
-    if (ph::ColliderBase* c = coll.Get()) c->SetEnabled(true);
-  };
-  if (isOpened) Show(opened.Get(), true);
-  tween_.Kill();
-  if (curtain) tween_ = ph::Tweens::ScaleX(curtain, isOpened ? 0.2f : 1.0f, 0.5f).OnComplete(done);
-  else done();
+  const float scaleX = isOpened ? 0.2f : 1.0f;
+  MoveDoor(this, tween_, isOpened, [scaleX](ph::Node* curtain) { return ph::Tweens::ScaleX(curtain, scaleX, 0.5f); });
 }
 
 void SportToiletDoor::Start() {
-  ph::Node* node = GetNode();
-  opened = FindHelper::FindChild(node, "Opened");
-  closed = FindHelper::FindChild(node, "Closed");
-  if (closed) startPosX = closed->LocalPosition().x;
-  if (!myCollButton) myCollButton = ButtonOf(this);
-  coll = ColliderOf(myCollButton.Get());
-  Show(opened.Get(), false);
+  FindDoorParts(this);
+  if (ph::Node* door = closed.Get()) startPosX = door->LocalPosition().x;
   if (MyCollButton* b = myCollButton.Get()) b->OnMouseClick.AddListener(this, &SportToiletDoor::Tap);
 }
 
 void SportToiletDoor::Tap() {
   placement::PlayOnce(SoundType::sports_Door);
-  if (ph::ColliderBase* c = coll.Get()) c->SetEnabled(false);
-  bool opening = forword;
-  auto done = [this, opening] {
-    if (!opening) Show(opened.Get(), false);
-    if (ph::ColliderBase* c = coll.Get()) c->SetEnabled(true);
-  };
-  if (opening) Show(opened.Get(), true);
-  tween_.Kill();
-  if (ph::Node* door = closed.Get()) tween_ = ph::Tweens::LocalMoveX(door, opening ? kOpenX : startPosX, 0.5f).OnComplete(done);
-  else done();
+  const float x = forword ? kOpenX : startPosX;
+  MoveDoor(this, tween_, forword, [x](ph::Node* door) { return ph::Tweens::LocalMoveX(door, x, 0.5f); });
   forword = !forword;
 }
 

@@ -160,6 +160,31 @@ TEST_F(Hits, FoodIsEatenUnlessTheMouthRefusesIt) {
   EXPECT_TRUE(carrot->This_Coll()->Enabled());
 }
 
+// Its pot, full again and shrunk to nothing as it grows back from the bin, must not hand the food
+// back its zero size.
+TEST_F(Hits, AFoodEatenWhileItsPotGrowsBackComesBackFullSize) {
+  Character* kid = Kid("Kid", {0, -1, 0});
+  ph::Node* mouth = kid->GetNode()->Find("Mouth");
+  Vessel* pot = Container("Pot", {4, -1.7f, 0}, {1, 0.6f}, _MyTitleEnum::food);
+  pot->maxCount = 1;
+  Food* tomato = MakeFood("tomato", FoodEnum::tomato, {4, -1.7f, 0}, {0.3f, 0.3f});
+  pot->PutInSth(tomato->GetNode());
+  world->Step();
+
+  Finger(0, ph::TouchPhase::Began, {4, -1.7f, 0});
+  pot->PutInSth(Prop("lid", {4, -1.7f, 0}, {0.3f, 0.3f})->GetNode());  // the pot is full again
+  Finger(0, ph::TouchPhase::Moved, mouth->Position());
+  Finger(0, ph::TouchPhase::Ended, mouth->Position());
+  ASSERT_FALSE(tomato->This_Coll()->Enabled());  // eaten
+  pot->GetNode()->SetLocalScale({0, 0, 0});
+  world->StepSeconds(0.25);
+  pot->GetNode()->SetLocalScale({1, 1, 1});
+  world->StepSeconds(2);
+  EXPECT_NEAR(tomato->GetNode()->LossyScale().x, 1, 1e-3f);
+  EXPECT_NEAR(tomato->GetNode()->Position().x, 4, 1e-3f);  // back where the pot stands
+  EXPECT_TRUE(tomato->This_Coll()->Usable());
+}
+
 TEST_F(Hits, AtTheSameDistanceTheMouthWinsOverTheHand) {
   Character* kid = Kid("Kid", {0, -1, 0});
   ph::Node* mouth = kid->GetNode()->Find("Mouth");

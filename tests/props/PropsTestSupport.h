@@ -132,6 +132,7 @@ inline void CheckMonkeyBooks(const ph::World& world, int fingerCount, long frame
 struct MonkeyFingers {
   float aimShare = 0.5f;  // of new touches, aimed at a prop
   float farShare = 0;     // of moves, a jump of 900 pixels instead of 60 (0: never drawn)
+  int firstFinger = 0;    // fingers firstFinger..4 are used (a test may keep the first ones for itself)
   int touches = 0;
   struct Finger {
     bool down = false;
@@ -146,7 +147,7 @@ struct MonkeyFingers {
     auto onScreen = [&](ph::Vector2 p) {
       return ph::Vector2{ph::Mathf::Clamp(p.x, 0, w - 1), ph::Mathf::Clamp(p.y, 0, h - 1)};
     };
-    for (int id = 0; id < 5; ++id) {
+    for (int id = firstFinger; id < 5; ++id) {
       Finger& f = fingers[id];
       if (!f.down) {
         if (unit(rng) > 0.03f) continue;
