@@ -9,6 +9,7 @@
 #include "app/StateDumpGadgets.h"
 #include "app/StateDumpPaint.h"
 #include "placement/Goods.h"
+#include "shell/FoodTitle.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
 #include "platform/camera/Camera.h"
@@ -160,7 +161,13 @@ json Fittings(const World& world) {
         if (auto* q = n->GetComponent<Quilt>()) e["quiltUp"] = q->isOPened;
         if (auto* c = n->GetComponent<Chair>()) e["occupied"] = occupied(c);
         if (auto* t = n->GetComponent<ToiletChair>()) e["occupied"] = occupied(t);
-        if (auto* b = n->GetComponent<BathTub>()) e["occupied"] = occupied(b), e["water"] = shown(b->water_Part);
+        if (auto* b = n->GetComponent<BathTub>()) {
+          e["occupied"] = occupied(b), e["water"] = shown(b->water_Part);
+          e["foamed"] = shown(Ref<Node>(n->Find("Foam")));  // the bubble bottle's foam
+        }
+        // A plant is a food kind the watering can looks for; watered, it shows its bloom.
+        if (n->GetComponent<FoodTitle>())
+          if (Node* bloom = n->Find("Bloom")) e["bloomed"] = bloom->ActiveSelf();
         if (auto* r = n->GetComponent<ToiletPaper>()) e["sheetsOut"] = r->createdCount, e["hanging"] = bool(r->createdPaper);
         if (auto* c = n->GetComponent<Cup>()) e["filled"] = !c->isEmpty;
         if (auto* s = n->GetComponent<Stove>()) e["fire"] = s->isFireOpen, e["occupied"] = occupied(s);
