@@ -172,6 +172,20 @@ json Fittings(const World& world) {
         if (auto* c = n->GetComponent<Cup>()) e["filled"] = !c->isEmpty;
         if (auto* s = n->GetComponent<Stove>()) e["fire"] = s->isFireOpen, e["occupied"] = occupied(s);
         if (auto* w = n->GetComponent<WaterPool>()) e["running"] = w->isOpenWater;
+        if (auto* g = n->GetComponent<Dining_Guo>()) {
+          // Steam over what the pot holds: rising, and stopped but not yet gone.
+          int rising = 0, fading = 0;
+          if (Vessel* v = g->vessel.Get())
+            for (int i = 0; i < v->GetNode()->ChildCount(); ++i) {
+              Node* item = v->GetNode()->GetChild(i);
+              for (int k = 0; k < item->ChildCount(); ++k) {
+                const std::string& name = item->GetChild(k)->Name();
+                rising += name == "Hotsmoke" ? 1 : 0;
+                fading += name == "Hotsmoke (fading)" ? 1 : 0;
+              }
+            }
+          e["steam"] = rising, e["fadingSteam"] = fading;
+        }
         if (e.is_null()) return true;
         e["path"] = n->Path();
         e["name"] = n->Name();

@@ -90,7 +90,7 @@ TEST_F(Kitchen, TheToasterTakesBreadButNotThePotAndALiftedPotStopsSteaming) {
   // Inside the toaster's sorting group, under its body.
   EXPECT_LT(bread->GetComponent<ph::SpriteRenderer>()->sortingOrder, toaster->GetComponent<ph::SpriteRenderer>()->sortingOrder);
 
-  Drag(pot->Position() + ph::Vector3{0, 0.2f, 0}, above);
+  Drag(pot->Position() - ph::Vector3{0, 0.2f, 0}, above);
   world->StepSeconds(1);
   EXPECT_NE(MyTitle::SlotOf(pot), slot);
   EXPECT_EQ(slot->itemCount, 1);
