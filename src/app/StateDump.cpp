@@ -9,6 +9,7 @@
 #include "app/StateDumpGadgets.h"
 #include "app/StateDumpPaint.h"
 #include "placement/Goods.h"
+#include "shell/FoodTitle.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
 #include "platform/camera/Camera.h"
@@ -160,11 +161,31 @@ json Fittings(const World& world) {
         if (auto* q = n->GetComponent<Quilt>()) e["quiltUp"] = q->isOPened;
         if (auto* c = n->GetComponent<Chair>()) e["occupied"] = occupied(c);
         if (auto* t = n->GetComponent<ToiletChair>()) e["occupied"] = occupied(t);
-        if (auto* b = n->GetComponent<BathTub>()) e["occupied"] = occupied(b), e["water"] = shown(b->water_Part);
+        if (auto* b = n->GetComponent<BathTub>()) {
+          e["occupied"] = occupied(b), e["water"] = shown(b->water_Part);
+          e["foamed"] = shown(Ref<Node>(n->Find("Foam")));  // the bubble bottle's foam
+        }
+        // A plant is a food kind the watering can looks for; watered, it shows its bloom.
+        if (n->GetComponent<FoodTitle>())
+          if (Node* bloom = n->Find("Bloom")) e["bloomed"] = bloom->ActiveSelf();
         if (auto* r = n->GetComponent<ToiletPaper>()) e["sheetsOut"] = r->createdCount, e["hanging"] = bool(r->createdPaper);
         if (auto* c = n->GetComponent<Cup>()) e["filled"] = !c->isEmpty;
         if (auto* s = n->GetComponent<Stove>()) e["fire"] = s->isFireOpen, e["occupied"] = occupied(s);
         if (auto* w = n->GetComponent<WaterPool>()) e["running"] = w->isOpenWater;
+        if (auto* g = n->GetComponent<Dining_Guo>()) {
+          // Steam over what the pot holds: rising, and stopped but not yet gone.
+          int rising = 0, fading = 0;
+          if (Vessel* v = g->vessel.Get())
+            for (int i = 0; i < v->GetNode()->ChildCount(); ++i) {
+              Node* item = v->GetNode()->GetChild(i);
+              for (int k = 0; k < item->ChildCount(); ++k) {
+                const std::string& name = item->GetChild(k)->Name();
+                rising += name == "Hotsmoke" ? 1 : 0;
+                fading += name == "Hotsmoke (fading)" ? 1 : 0;
+              }
+            }
+          e["steam"] = rising, e["fadingSteam"] = fading;
+        }
         if (e.is_null()) return true;
         e["path"] = n->Path();
         e["name"] = n->Name();

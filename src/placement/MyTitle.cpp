@@ -212,6 +212,9 @@ void StackGoods::Start() {
   };
   v->onChildAdded.AddListener([setCollider](ph::Node*) { setCollider(false); }, this);
   v->onChildRemoved.AddListener([setCollider](ph::Node*) { setCollider(true); }, this);
+  // A stack the room starts with (plates laid on plates) is closed already: a drop must not reach a
+  // lower plate and push the one above it out.
+  setCollider(v->itemCount == 0);
 }
 
 // ---- MyHelper ----

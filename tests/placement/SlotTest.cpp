@@ -269,6 +269,17 @@ TEST_F(Slots, AStackTakesOneItemAtATime) {
   EXPECT_FALSE(coll->Enabled());
   v->TakeOut(a->GetNode());
   EXPECT_TRUE(coll->Enabled());
+
+  // One that holds an item from the start is closed from the start.
+  ph::Node* n = ph::Node::Create("full", room.Get());
+  n->SetPosition({5, 0, 0});
+  n->AddComponent<ph::BoxCollider2D>()->size = {2, 0.4f};
+  Prop("b", {5, 0.2f, 0}, {1, 1}, n);
+  Vessel* full = n->AddComponent<Vessel>();
+  n->AddComponent<StackGoods>();
+  world->Step();
+  EXPECT_EQ(full->itemCount, 1);
+  EXPECT_FALSE(full->GetComponent<ph::Collider2D>()->Enabled());
 }
 
 }  // namespace

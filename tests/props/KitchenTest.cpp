@@ -6,6 +6,8 @@
 #include <random>
 
 #include "platform/anim/ParticleSystem.h"
+#include "platform/render/RenderComponent.h"
+#include "platform/render/SpriteRenderer.h"
 #include "shell/FindHelper.h"
 
 namespace placetest {
@@ -59,6 +61,92 @@ TEST_F(Kitchen, EverySmokePuffEndsAndGoesBackToThePool) {
     EXPECT_EQ(puffs(false), 0) << "bite " << bite;
   }
   EXPECT_EQ(puffs(true), 1);  // one puff, used again each time
+}
+
+// The counter's toaster is a slot with width and height limits: bread fits, the soup pot does not; the
+// pot keeps its steam while on the lit stove and its steam is gone 2 s after it is lifted.
+TEST_F(Kitchen, TheToasterTakesBreadButNotThePotAndALiftedPotStopsSteaming) {
+  ph::Node* toaster = Find("Toaster");
+  ph::Node* pot = Find("SoupPot");
+  ph::Node* bread = Find("BreadBasket")->Find("Bread");
+  ASSERT_TRUE(toaster && pot && bread);
+  Vessel* slot = toaster->GetComponent<Vessel>();
+  ph::Node* soup = pot->Find("Inside")->GetChild(1);
+  auto steams = [&] {
+    int n = 0;
+    for (int i = 0; i < soup->ChildCount(); ++i) n += soup->GetChild(i)->Name().starts_with("Hotsmoke") ? 1 : 0;
+    return n;
+  };
+  world->StepSeconds(0.5);
+  EXPECT_EQ(steams(), 1);  // the stove starts lit
+
+  ph::Vector3 cam = camera->Position();
+  camera->SetPosition({8.2f, cam.y, cam.z});
+  ph::Vector3 above = toaster->Position() + ph::Vector3{0, 1.4f, 0};
+  Drag(bread->Position(), above);
+  world->StepSeconds(1.5);
+  EXPECT_EQ(bread->Parent(), toaster) << bread->Path();
+  EXPECT_EQ(slot->itemCount, 1);
+  // Inside the toaster's sorting group, under its body.
+  EXPECT_LT(bread->GetComponent<ph::SpriteRenderer>()->sortingOrder, toaster->GetComponent<ph::SpriteRenderer>()->sortingOrder);
+
+  Drag(pot->Position() - ph::Vector3{0, 0.2f, 0}, above);
+  world->StepSeconds(1);
+  EXPECT_NE(MyTitle::SlotOf(pot), slot);
+  EXPECT_EQ(slot->itemCount, 1);
+  EXPECT_EQ(bread->Parent(), toaster);  // not pushed out by a pot it refused
+  EXPECT_EQ(steams(), 1);  // fading
+  world->StepSeconds(1.5);
+  EXPECT_EQ(steams(), 0);
+}
+
+// The plates on the shelf stack: only the top plate takes another, and a plate taken off and put back
+// lands on the top again without pushing anything out.
+TEST_F(Kitchen, PlatesStackOnlyOnTheTopPlate) {
+  ph::Node* p1 = Find("Plate1");
+  ph::Node* p2 = Find("Plate2");
+  ph::Node* p3 = Find("Plate3");
+  ASSERT_TRUE(p1 && p2 && p3);
+  auto top = [](ph::Node* p) { return p->Find("Top")->GetComponent<Vessel>(); };
+  auto open = [&](ph::Node* p) { return top(p)->GetComponent<ph::Collider2D>()->Enabled(); };
+  EXPECT_EQ(p3->Parent(), p2->Find("Top"));
+  EXPECT_FALSE(open(p1));
+  EXPECT_FALSE(open(p2));
+  EXPECT_TRUE(open(p3));
+
+  ph::Vector3 stackAt = p3->Position();
+  Drag(p3->Position() + ph::Vector3{0, 0.02f, 0}, {-7.0f, -2.0f, 0});
+  world->StepSeconds(2);
+  EXPECT_EQ(top(p2)->itemCount, 0);
+  EXPECT_TRUE(open(p2));
+  Drag(p3->Position() + ph::Vector3{0, 0.02f, 0}, stackAt + ph::Vector3{0, 0.8f, 0});
+  world->StepSeconds(2);
+  EXPECT_EQ(p3->Parent(), p2->Find("Top"));
+  EXPECT_EQ(p2->Parent(), p1->Find("Top"));
+  EXPECT_EQ(top(p1)->itemCount, 1);
+  EXPECT_EQ(top(p2)->itemCount, 1);
+  EXPECT_FALSE(open(p2));
+  EXPECT_NEAR(p3->Position().y, stackAt.y, 0.02f);
+}
+
+// The bread basket draws what it holds inside it: in front of its back, behind its front.
+TEST_F(Kitchen, BreadPutBackInTheBasketDrawsInsideIt) {
+  ph::Node* basket = Find("BreadBasket");
+  ph::Node* bread = basket->Find("Bread");
+  ASSERT_TRUE(bread);
+  ph::Vector3 cam = camera->Position();
+  camera->SetPosition({8.2f, cam.y, cam.z});
+  ph::Vector3 home = bread->Position();
+  Drag(home, {8.6f, -2.0f, 0});
+  world->StepSeconds(2);
+  EXPECT_EQ(bread->GetComponent<ph::SpriteRenderer>()->sortingOrder, 0);
+  Drag(bread->Position(), home + ph::Vector3{0, 1.0f, 0});
+  world->StepSeconds(2);
+  ASSERT_EQ(bread->Parent(), basket);
+  int order = bread->GetComponent<ph::SpriteRenderer>()->sortingOrder;
+  EXPECT_GT(order, basket->GetComponent<ph::SpriteRenderer>()->sortingOrder);
+  EXPECT_LT(order, basket->Find("Front")->GetComponent<ph::SpriteRenderer>()->sortingOrder);
+  EXPECT_EQ(bread->GetComponentInParent<ph::SortingGroup>(), basket->GetComponent<ph::SortingGroup>());
 }
 
 // Each kitchen recipe made from the props' start places: the dish where the partner lay (and counted
