@@ -12,6 +12,7 @@
 #include <set>
 
 #include "MainSceneSupport.h"
+#include "placement/MoveCam.h"
 #include "placement/MyTitle.h"
 #include "placement/TouchItem.h"
 #include "platform/core/Log.h"
@@ -93,6 +94,7 @@ class CharactersMonkey : public GameFixture {
   using Script = std::deque<std::function<void()>>;
   // Pans the camera (inside the room's limits) so that `x` is as near the middle as it can be.
   void LookAt(MyGlobal* hub, float x) {
+    MoveCam::Instances()->camTween.Kill();  // a glide of the last pan would carry the view away again
     ph::Node* cam = ph::Camera::Main()->GetNode();
     float half = ph::Camera::Main()->WorldRect().width / 2;
     float lo = hub->leftRange ? hub->leftRange->Position().x + half : x;
@@ -201,8 +203,8 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
   const float w = 1920, h = 1080;
   int liveStart = LiveNodes(), liveMax = liveStart, switches = 0, trayToggles = 0, grabs = 0, doorWalks = 0;
   // Switches asked for, and the room changes each way brought about.
-  enum Way { kLoader, kDoorTap, kBackSign, kDoorWalk, kWays };
-  const char* wayNames[kWays] = {"loader", "door tap", "back sign", "door walk"};
+  enum Way { kLoader, kDoorTap, kBackSign, kDoorWalk, kRecommended, kWays };
+  const char* wayNames[kWays] = {"loader", "door tap", "back sign", "door walk", "recommended room"};
   int asked[kWays] = {}, done[kWays] = {};
   Way lastWay = kLoader;
   R shownBefore = hub->ActiveScene_Enum;
@@ -252,7 +254,18 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
           ph::Input::InjectTouch(id, ph::TouchPhase::Ended, fingers[id].at);
         }
       script.push_back([] {});
-      Way way = static_cast<Way>(rng() % kWays);
+      Way way = static_cast<Way>(rng() % kRecommended);
+      // Back home, the recommendation panel covers the screen until its room is taken or it is closed.
+      ph::Node* rec = nullptr;
+      for (ph::Node* n : world->ActiveScene()->Roots())
+        if (n->Name() == "UI") rec = n->Find("BackRec");
+      if (rec && rec->ActiveInHierarchy()) {
+        bool go = rng() % 2 == 0;
+        ph::Ref<ph::Node> button(rec->Find(go ? "Card/Go" : "Card/Close"));
+        Tap(script, [button] { return button ? Screen(button->Position()) : ph::Vector2{960, 540}; });
+        if (go) way = kRecommended;
+        else for (int i = 0; i < 10; ++i) script.push_back([] {});
+      }
       const bool home = hub->ActiveScene_Enum == R::Apartment;
       std::vector<ph::Node*> doors = Doors(hub, false);
       if (way == kBackSign && home) way = kDoorTap;
@@ -302,8 +315,12 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
         ph::Ref<ph::Node> doorRef(door);
         LookAt(hub, door->Position().x, script);
         auto onDoor = [doorRef] { return doorRef ? Screen(doorRef->Position() + ph::Vector3{0, 2.6f, 0}) : ph::Vector2{960, 540}; };
+        // A closed door (the back doors, the armature door) opens on a first tap; the next goes through.
+        if (std::vector<ph::Node*> open = Doors(hub, true); std::find(open.begin(), open.end(), door) == open.end()) {
+          Tap(script, onDoor);
+          for (int i = 0; i < 20; ++i) script.push_back([] {});
+        }
         Tap(script, onDoor);
-        if (!home) Tap(script, onDoor);  // the back door: open, then through
       } else if (way == kBackSign) {
         Tap(script, [] {
           ph::Node* back = ph::Camera::Main()->GetNode()->Find("BackButton");
