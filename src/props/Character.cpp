@@ -261,7 +261,11 @@ void Character::MouseUp() {
         isThroughDoor = true;
         doorFrom_ = MyGlobal::Instances()->ActiveScene_Enum;
         doorTo_ = link->NextScene();
-        DontDestory::Instances()->LoadSceneFakeAsync(doorTo_, true);
+        // Through the door into the room the child came from is the way back, as a tap on that door
+        // is: entering would leave this room on the back stack for a later "back" to land in.
+        DontDestory* dd = DontDestory::Instances();
+        bool back = !dd->sceneNameLayer.empty() && dd->sceneNameLayer.back() == doorTo_;
+        dd->LoadSceneFakeAsync(doorTo_, !back);
       }
     }
   HitVessel();  // it falls in this room first; the room switch carries it on

@@ -354,9 +354,12 @@ TEST_F(Carry, OnAnOpenDoorItWalksThroughUnlessTheSwitchNeverHappens) {
   EXPECT_FALSE(c->isThroughDoor);
   EXPECT_LT((c->GetNode()->Position() - fell).Magnitude(), 1e-4f);
 
-  // A walk that arrives stands at the through-door point of the room it came into.
+  // A walk that arrives stands at the through-door point of the room it came into. Here it goes back
+  // to the room the child came from: that is the way back, and the back stack gives it up.
   door->to = SceneNameType::Apartment;
+  DontDestory::Instances()->sceneNameLayer = {SceneNameType::Apartment};
   Drag(Grip(c), {6, 0, 0});
+  EXPECT_TRUE(DontDestory::Instances()->sceneNameLayer.empty());
   Seconds(1);
   MyEvent::Instances()->_GetMyData();
   MyEvent::Instances()->_LoadSceneDone(SceneNameType::Apartment);
