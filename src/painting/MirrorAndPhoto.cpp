@@ -41,6 +41,15 @@ void Mirror::OnDestroy() {
 
 // ---- TakePicture
 
+namespace {
+// Where the shot goes: a renderer below the photo's own, which is the printed frame it sits on.
+ph::SpriteRenderer* PictureOf(ph::Node* photo) {
+  for (ph::SpriteRenderer* r : photo->GetComponentsInChildren<ph::SpriteRenderer>(true))
+    if (r->GetNode() != photo) return r;
+  return photo->GetComponent<ph::SpriteRenderer>();
+}
+}  // namespace
+
 void TakePicture::Start() {
   TouchItem::Start();
   if (!start_Tf && GetNode()->ChildCount() > 0) start_Tf = GetNode()->GetChild(0);
@@ -65,7 +74,7 @@ ph::Node* TakePicture::TakeAPicture() {
   if (!photo) return nullptr;
   ph::RenderTexture* previous = cam->targetTexture;
   if (auto shot = ph::Renderer::CaptureCamera(*cam, {0, 0, photoSize.x, photoSize.y}))
-    if (auto* shown = photo->GetComponentInChildren<ph::SpriteRenderer>(true))
+    if (ph::SpriteRenderer* shown = PictureOf(photo))
       shown->sprite = ph::Sprite::Create(shot, {0, 0, static_cast<float>(shot->Width()), static_cast<float>(shot->Height())});
   // back on the viewfinder
   ph::CameraFeed* feed = viewfinder.Get();

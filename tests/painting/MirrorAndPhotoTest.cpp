@@ -136,8 +136,10 @@ TEST_F(Photos, TheViewfinderIsLiveAndAPhotoHandsTheLensBack) {
   ph::Node* photo = camera->TakeAPicture();
   ASSERT_NE(photo, nullptr);
   EXPECT_EQ(cam->targetTexture, feed->Texture());
-  auto* shown = photo->GetComponentInChildren<ph::SpriteRenderer>(true);
-  ASSERT_TRUE(shown && shown->sprite);
+  // the shot sits on the printed frame, which keeps its own picture
+  EXPECT_EQ(photo->GetComponent<ph::SpriteRenderer>()->sprite, nullptr);
+  auto* shown = photo->Find("Shot")->GetComponent<ph::SpriteRenderer>();
+  ASSERT_TRUE(shown->sprite);
   EXPECT_GT(shown->sprite->GetTexture()->GetPixel(20, 15).b, 0.9f);  // the photo holds the view
   paint->color = {0, 1, 0, 1};
   world->StepFrames(40);  // the photo slides off the viewfinder
