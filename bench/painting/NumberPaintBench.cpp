@@ -66,6 +66,7 @@ class BigPicture {
     Write(root_ / "Resources" / "Paint" / "colors.txt", colours + "\n");
 
     ph::Log::SetLevel(ph::LogLevel::Off);
+    oldRoot_ = ph::Resources::Root();
     ph::Resources::SetRoot(root_.string());
     ph::Audio::Open(ph::AudioMode::Simulated);
     world_ = std::make_unique<ph::World>();
@@ -82,6 +83,8 @@ class BigPicture {
   ~BigPicture() {
     world_.reset();
     ph::Audio::Close();
+    ph::Resources::SetRoot(oldRoot_);  // later benchmarks load the game's own content
+    ph::Resources::ClearCache();
   }
 
   // A fresh painting node with the picture's progress as stored; ready to build.
@@ -125,6 +128,7 @@ class BigPicture {
  private:
   ph::bench::TempStore store_{"playhouse-bench-paint"};
   fs::path root_;
+  std::string oldRoot_;
   std::unique_ptr<ph::World> world_;
   ph::Ref<ph::Node> node_;
   std::vector<std::string> painted_;

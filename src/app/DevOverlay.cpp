@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "painting/EdgeTest.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/camera/Camera.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -161,6 +163,7 @@ void DevOverlay::Layout(float width, float height) {
 
 void DevOverlay::Draw(ScreenDraw& draw) {
   if (!visible_ || hidden_) return;
+  if (const Camera* main = Camera::Main()) EdgeTest::DrawAll(draw, *main);  // mesh outlines, under the panel
   float h = static_cast<float>(draw.Height());
   float px = PixelSize(h), line = std::round(px * 1.35f), pad = std::round(px * 0.6f);
   float width = std::round(px * 15.0f);

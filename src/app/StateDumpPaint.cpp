@@ -1,11 +1,16 @@
 #include "app/StateDumpPaint.h"
 
 #include "painting/ColorBtn.h"
+#include "painting/FreeDrawing.h"
+#include "painting/MirrorAndPhoto.h"
 #include "painting/NumberPaint.h"
 #include "painting/PaintSvgs.h"
 #include "platform/assets/Registry.h"
 #include "platform/core/World.h"
+#include "platform/camera/Camera.h"
+#include "platform/render/CameraFeed.h"
 #include "platform/render/SpriteRenderer.h"
+#include "rooms/GameObjectPool.h"
 #include "props/SuiteShadow.h"
 #include "rooms/SaveReadInfo.h"
 #include "shell/FindHelper.h"
@@ -85,6 +90,42 @@ json PaintState(const World& world) {
                     {"active", s->GetNode()->Parent() && s->GetNode()->Parent()->ActiveInHierarchy()}};
   }
   out["suites"] = suites;
+
+  json board = nullptr;
+  for (Paint* p : AllOf<Paint>(world)) {
+    int inked = 0;
+    if (p->MyTex)
+      for (int y = 0; y < p->MyTex->Height(); ++y)
+        for (int x = 0; x < p->MyTex->Width(); ++x) {
+          const Pixel32 px = p->MyTex->GetPixel32(x, y);
+          inked += (px >> 24) != 0 && px != 0xffffffffu;  // the eraser leaves opaque white
+        }
+    json brush = nullptr;
+    for (Brush* b : p->GetNode()->Parent() ? p->GetNode()->Parent()->GetComponentsInChildren<Brush>(true) : std::vector<Brush*>{})
+      if (b->isChoosed) brush = b->GetNode()->Name();
+    board = {{"canDraw", p->canDraw}, {"brush", brush}, {"inked", inked}};
+    break;
+  }
+  out["board"] = board;
+  json mirror = nullptr;
+  for (Mirror* m : AllOf<Mirror>(world)) {
+    Camera* cam = m->mirrorCamera.Get();
+    mirror = {{"live", m->IsActiveAndEnabled() && cam && cam->IsActiveAndEnabled() && m->renderTexture &&
+                           cam->targetTexture == m->renderTexture.get()}};
+    break;
+  }
+  out["mirror"] = mirror;
+  json photo = nullptr;
+  for (TakePicture* t : AllOf<TakePicture>(world)) {
+    int photos = 0;
+    if (GameObjectPool* pool = GameObjectPool::HasInstance() ? GameObjectPool::Instances() : nullptr)
+      if (auto it = pool->cache.find("picture"); it != pool->cache.end())
+        for (const Ref<Node>& n : it->second) photos += n && n->ActiveSelf();
+    ph::CameraFeed* feed = t->viewfinder.Get();
+    photo = {{"viewfinder", feed && feed->Live()}, {"photos", photos}};
+    break;
+  }
+  out["photoCamera"] = photo;
   return out;
 }
 

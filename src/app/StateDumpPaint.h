@@ -5,7 +5,10 @@
 //             "progress": {"pri1": 3},                 regions painted per picture, from the record
 //             "unlocked": {"Princess_Room": ["pri1"]},
 //             "finishedSuite": "",                     the picture a silhouette is still to reveal
-//             "suites": {"pri1": {"unlocked": true, "furniture": true, "shadow": false}}}  what the rooms show
+//             "suites": {"pri1": {"unlocked": true, "furniture": true, "shadow": false}},  what the rooms show
+//             "board": {"canDraw": true, "brush": "BrushRed", "inked": 5120},  pixels in colour; null: no board
+//             "mirror": {"live": true},
+//             "photoCamera": {"viewfinder": true, "photos": 2}}  viewfinder drawing now; photos in the rooms
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -41,12 +41,22 @@ void Mirror::OnDestroy() {
 
 // ---- TakePicture
 
+namespace {
+// Where the shot goes: a renderer below the photo's own, which is the printed frame it sits on.
+ph::SpriteRenderer* PictureOf(ph::Node* photo) {
+  for (ph::SpriteRenderer* r : photo->GetComponentsInChildren<ph::SpriteRenderer>(true))
+    if (r->GetNode() != photo) return r;
+  return photo->GetComponent<ph::SpriteRenderer>();
+}
+}  // namespace
+
 void TakePicture::Start() {
   TouchItem::Start();
   if (!start_Tf && GetNode()->ChildCount() > 0) start_Tf = GetNode()->GetChild(0);
   if (!flashLight)
     if (ph::Node* flash = GetNode()->Find("FlashLight")) flashLight = flash->GetComponent<ph::SpriteRenderer>();
   if (ph::SpriteRenderer* flash = flashLight.Get()) flash->GetNode()->SetActive(false);
+  if (!viewfinder) viewfinder = GetNode()->GetComponentInChildren<ph::CameraFeed>(true);
   MyOnTouchClick.AddListener([this] { TakeAPicture(); }, this);
 }
 
@@ -62,11 +72,13 @@ ph::Node* TakePicture::TakeAPicture() {
   ph::Node* photo = GameObjectPool::Instances()->CreateObject("picture", picture, at->Position(), ph::Quaternion(),
                                                               room ? room : GetNode()->Parent());
   if (!photo) return nullptr;
-  ph::RenderTexture* viewfinder = cam->targetTexture;
+  ph::RenderTexture* previous = cam->targetTexture;
   if (auto shot = ph::Renderer::CaptureCamera(*cam, {0, 0, photoSize.x, photoSize.y}))
-    if (auto* shown = photo->GetComponentInChildren<ph::SpriteRenderer>(true))
+    if (ph::SpriteRenderer* shown = PictureOf(photo))
       shown->sprite = ph::Sprite::Create(shot, {0, 0, static_cast<float>(shot->Width()), static_cast<float>(shot->Height())});
-  cam->targetTexture = viewfinder;  // back on the viewfinder
+  // back on the viewfinder
+  ph::CameraFeed* feed = viewfinder.Get();
+  cam->targetTexture = feed && feed->Texture() ? feed->Texture() : previous;
 
   if (ph::SpriteRenderer* flash = flashLight.Get()) {
     flash->color = {1, 1, 1, 0};
@@ -100,6 +112,7 @@ PH_COMPONENT(TakePicture) {
   Field("picture", &TakePicture::picture);
   Field("start_Tf", &TakePicture::start_Tf);
   Field("flashLight", &TakePicture::flashLight);
+  Field("viewfinder", &TakePicture::viewfinder);
   Field("dropXMin", &TakePicture::dropXMin);
   Field("dropXMax", &TakePicture::dropXMax);
   Field("photoSize", &TakePicture::photoSize);

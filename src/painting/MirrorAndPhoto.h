@@ -1,5 +1,6 @@
 // The mirror, which shows every frame what its own camera sees, and the photo camera, a touchable
-// prop that photographs what its camera frames, flashes, and drops a new photo into the room.
+// prop whose viewfinder shows its camera's view live, and that photographs it, flashes, and drops a
+// new photo into the room.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "platform/assets/Content.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Node.h"
+#include "platform/render/CameraFeed.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
@@ -33,6 +35,7 @@ class TakePicture : public TouchItem {
   ph::TemplatePtr picture;           // the photo prop
   ph::Ref<ph::Node> start_Tf;        // where photos appear: the first child by default
   ph::Ref<ph::SpriteRenderer> flashLight;  // child "FlashLight"
+  ph::Ref<ph::CameraFeed> viewfinder;      // the live view; the first feed among the children by default
   float dropXMin = 76, dropXMax = 77;  // world x a new photo slides to
   ph::Vector2 photoSize{240, 180};    // pixels the camera frames
 

@@ -3,6 +3,7 @@
 #include "painting/MirrorAndPhoto.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/CameraFeed.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace placetest {
@@ -82,6 +83,67 @@ TEST_F(Photos, TheMirrorShowsWhatItsCameraSaw) {
   EXPECT_EQ(glass->GetComponent<ph::SpriteRenderer>()->sprite, mirror->sprite);
   ph::DestroyImmediate(glass);
   EXPECT_EQ(cam->targetTexture, nullptr);
+  ph::Renderer::Detach();
+}
+
+// The viewfinder shows the lens's view every frame it is on the screen; a photo borrows the lens and
+// hands it back to the viewfinder.
+TEST_F(Photos, TheViewfinderIsLiveAndAPhotoHandsTheLensBack) {
+  auto backend = ph::CreateHeadlessBackend(320, 180);
+  ph::Renderer::Attach(*world, *backend);
+  WriteFile(assets_ / "Resources" / "Square.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><rect width='100' height='100' fill='#FFFFFF'/></svg>");
+  ph::Node* subject = ph::Node::Create("Subject", room.Get());
+  subject->SetPosition({30, 0, 0});
+  auto* paint = subject->AddComponent<ph::SpriteRenderer>();
+  paint->sprite = ph::Resources::Load<ph::Sprite>("Square");
+  paint->color = {1, 0, 0, 1};
+
+  ph::Node* n = ph::Node::Create("PhotoCamera", room.Get());
+  n->SetActive(false);
+  n->AddComponent<ph::BoxCollider>()->size = {1, 1, 20};
+  ph::Node::Create("PhotoSpot", n);
+  ph::Node* lens = ph::Node::Create("Lens", room.Get());
+  lens->SetPosition({30, 0, -20});
+  ph::Camera* cam = lens->AddComponent<ph::Camera>();
+  cam->orthographicSize = 0.4f;
+  cam->nearClipPlane = -100;
+  ph::Node* screen = ph::Node::Create("Viewfinder", n);
+  screen->AddComponent<ph::QuadRenderer>()->size = {1, 0.75f};
+  auto* feed = screen->AddComponent<ph::CameraFeed>();
+  feed->camera = cam;
+  feed->size = {40, 30};
+  auto* camera = n->AddComponent<TakePicture>();
+  camera->takePictureCam = cam;
+  camera->picture = ph::Resources::Load<ph::Template>("Photo");
+  camera->photoSize = {40, 30};
+  camera->dropXMin = 3;
+  camera->dropXMax = 4;
+  n->SetActive(true);
+  world->StepFrames(2);
+  ASSERT_EQ(camera->viewfinder.Get(), feed);
+  EXPECT_TRUE(feed->Live());
+  auto centre = [&] {
+    std::vector<uint32_t> px;
+    EXPECT_TRUE(backend->ReadPixels({160, 90, 1, 1}, px));
+    return px.empty() ? 0u : px[0] & 0xffffffu;
+  };
+  EXPECT_EQ(centre(), 0xff0000u);
+  paint->color = {0, 0, 1, 1};
+  world->Step();
+  EXPECT_EQ(centre(), 0x0000ffu);
+
+  ph::Node* photo = camera->TakeAPicture();
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(cam->targetTexture, feed->Texture());
+  // the shot sits on the printed frame, which keeps its own picture
+  EXPECT_EQ(photo->GetComponent<ph::SpriteRenderer>()->sprite, nullptr);
+  auto* shown = photo->Find("Shot")->GetComponent<ph::SpriteRenderer>();
+  ASSERT_TRUE(shown->sprite);
+  EXPECT_GT(shown->sprite->GetTexture()->GetPixel(20, 15).b, 0.9f);  // the photo holds the view
+  paint->color = {0, 1, 0, 1};
+  world->StepFrames(40);  // the photo slides off the viewfinder
+  EXPECT_EQ(centre(), 0x00ff00u);  // and the viewfinder goes on
   ph::Renderer::Detach();
 }
 

@@ -6,6 +6,7 @@
 #include "painting/ColorBtn.h"
 #include "painting/NumberPaint.h"
 #include "painting/PaintSvgs.h"
+#include "parents/MyFlurry.h"
 #include "placement/MyCollButton.h"
 #include "platform/core/Log.h"
 #include "platform/input/TouchGestures.h"
@@ -78,10 +79,10 @@ class Painting : public Room {
     colours = palette->AddComponent<ColorBtn>();
     game = node->AddComponent<NumPaintGlobal>();
   }
-  void Go(const std::string& picture = "t1") {
+  void Go(const std::string& picture = "t1", SceneNameType from = SceneNameType::Princess_Room) {
     if (!node || !game) Make();
     node->SetActive(true);
-    game->StartPaint(picture, SceneNameType::Princess_Room);
+    game->StartPaint(picture, from);
     world->StepFrames(12);  // 0.1 s to build, 0.1 s more to centre
   }
 
@@ -361,6 +362,79 @@ TEST_F(Painting, ASecondVoiceHintCutsTheFirstAndTheTutorialWaitsForTheRoom) {
   DontDestory::Instances()->nextSceneName = SceneNameType::Princess_Room;
   world->StepFrames(65);
   EXPECT_FALSE(np->sourceItem);
+}
+
+// The screen's shape picks the layout when the game starts: palette column, spacing, backdrop board,
+// and with the room the player came from, the picture's start scale.
+struct LayoutCase {
+  int width, height;
+  SceneNameType from;
+  bool pad;
+  float startScale;
+};
+
+class PaintingLayout : public Painting, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(PaintingLayout, ScreenShapeAndRoomPickTheLayout) {
+  const LayoutCase& c = GetParam();
+  ph::Screen::SetSize(c.width, c.height);
+  Make();
+  game->board_Pad = ph::Node::Create("BoardPad", node.Get());
+  game->board_phone = ph::Node::Create("BoardPhone", node.Get());
+  DontDestory::Instances()->lastSceneName = c.from;
+  Go("t1", c.from);
+  EXPECT_EQ(NumberPaint::Instances()->ispadBg, c.pad);
+  EXPECT_EQ(game->board_Pad->ActiveSelf(), c.pad);
+  EXPECT_EQ(game->board_phone->ActiveSelf(), !c.pad);
+  EXPECT_FLOAT_EQ(colours->gridStart.x, c.pad ? -6.07f : -7.79f);
+  EXPECT_FLOAT_EQ(colours->spacing.x, c.pad ? 10.25f : 13.68f);
+  EXPECT_FLOAT_EQ(svgs->startScale.x, c.startScale);
+  EXPECT_FLOAT_EQ(gestures->minScale, 0.8f * c.startScale);
+  EXPECT_FLOAT_EQ(gestures->maxScale, 10 * c.startScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PaintingLayout,
+    ::testing::Values(LayoutCase{1600, 1000, SceneNameType::Princess_Room, true, 1.0f},  // 16:10
+                      LayoutCase{2048, 1536, SceneNameType::Space_Room, true, 0.6f},     // 4:3
+                      LayoutCase{1920, 1080, SceneNameType::Princess_Room, false, 1.0f},  // 16:9
+                      LayoutCase{1920, 1080, SceneNameType::Bopu_Room, false, 0.85f},
+                      LayoutCase{2436, 1125, SceneNameType::Royal_Room, false, 0.85f},   // a tall phone
+                      LayoutCase{1700, 1000, SceneNameType::Ocean_Room, false, 1.0f}));  // 1.7 is a phone
+
+// The analytics event of a finished picture counts that room's finished pictures and carries the
+// room's label only for the four labelled rooms.
+TEST_F(Painting, FinishingLogsTheRoomsCountedEvent) {
+  std::vector<std::string> events;
+  MyFlurry::ready = true;
+  MyFlurry::send = [&](const std::string& name, const MyFlurry::Params&) { events.push_back(name); };
+  struct Case {
+    SceneNameType room;
+    std::vector<std::string> earlier;
+    std::string event;
+  };
+  const Case cases[] = {
+      {SceneNameType::Princess_Room, {}, "公主房涂色完成1个"},
+      {SceneNameType::Sports_Room, {"s1"}, "运动房涂色完成2个"},
+      {SceneNameType::Ins_Room, {}, "ins房涂色完成1个"},
+      {SceneNameType::Ocean_Room, {"o1", "o2"}, "地中海房涂色完成3个"},
+      {SceneNameType::Space_Room, {}, "涂色完成1个"},
+      {SceneNameType::Royal_Room, {}, "涂色完成1个"},
+      {SceneNameType::Ice_Room, {"t1"}, "涂色完成1个"},  // finished again: counted once
+      {SceneNameType::Bopu_Room, {}, "涂色完成1个"},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    save->DataInfo().unlockSuites[c.room] = c.earlier;
+    Make();
+    Go("t1", c.room);
+    for (const char* r : {"col1_a_0", "col1_b_0", "col2_a_0"}) Tap(Region(r));
+    EXPECT_EQ(events, std::vector<std::string>{c.event}) << NumPaintGlobal::RoomLabel(c.room);
+    ph::Destroy(node.Get());
+    world->Step();
+  }
+  MyFlurry::send = nullptr;
+  MyFlurry::ready = false;
 }
 
 }  // namespace
