@@ -4,11 +4,17 @@
 //                        own three seconds are taken out
 //   CarouselFlingFrame   one frame of a fling: the move of every card, their scales, the wrap, the
 //                        nearest-card search
+//   EveryRoomVisited     resident memory once every room has been entered through the game's own
+//                        switch and looked at from wall to wall, drawn at 1920 x 1080 (counter rss_MB)
 //
 //   bench_building
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "BenchGame.h"
 #include "building/Carousel.h"
@@ -16,7 +22,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/camera/Camera.h"
+#include "platform/sdk/Dialog.h"
 #include "platform/ui/RectTransform.h"
+#include "shell/DontDestory.h"
+#include "shell/MyGlobal.h"
 #include "platform/anim/ArmatureData.h"
 
 namespace {
@@ -71,6 +81,57 @@ void BM_CarouselFlingFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CarouselFlingFrame)->Unit(benchmark::kMicrosecond);
+
+// Resident set size of this process in MB.
+double ResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+void BM_EveryRoomVisited(benchmark::State& state) {
+  ph::bench::BenchGame game("playhouse-building-memory");
+  ph::RegisterArmatureAssets();
+  game.Draw();
+  ph::Dialogs::SetAutoAnswer(0);
+  if (!ph::SceneLoader::LoadScene("Main")) {
+    state.SkipWithError("Main did not load");
+    return;
+  }
+  game.world->StepSeconds(3.1);
+  MyGlobal* hub = MyGlobal::Existing();
+  const double loaded = ResidentMB();
+  double peak = loaded;
+  for (auto _ : state) {
+    for (int v = 0; v <= static_cast<int>(SceneNameType::Main_Start); ++v) {
+      auto room = static_cast<SceneNameType>(v);
+      if (room == SceneNameType::none || room == SceneNameType::Loading) continue;
+      DontDestory::Instances()->LoadSceneFakeAsync(room, true);
+      game.world->StepSeconds(3.1);
+      // Pan from wall to wall a screen at a time, as a child looking around would.
+      ph::Camera* cam = ph::Camera::Main();
+      ph::Node* left = hub->leftRange.Get();
+      ph::Node* right = hub->rightDownRange.Get();
+      if (cam && left && right) {
+        ph::Node* c = cam->GetNode();
+        const float step = cam->WorldRect().width;
+        for (float x = left->Position().x; x <= right->Position().x + step / 2; x += step) {
+          c->SetPosition({x, c->Position().y, c->Position().z});
+          game.world->StepFrames(2);
+        }
+      }
+      peak = std::max(peak, ResidentMB());
+    }
+  }
+  DontDestory::Instances()->sceneNameLayer.clear();
+  ph::Dialogs::SetAutoAnswer(-1);
+  state.counters["rss_MB"] = ResidentMB();
+  state.counters["rss_peak_MB"] = peak;
+  state.counters["rss_loaded_MB"] = loaded;
+}
+BENCHMARK(BM_EveryRoomVisited)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -10,8 +10,10 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Selectable.h"
 #include "props/Character.h"
+#include "props/DayNight.h"
 #include "rooms/AudioManager.h"
 #include "rooms/SaveReadInfo.h"
 #include "shell/DontDestory.h"
@@ -243,6 +245,36 @@ void Main::Start() {
 
 void Main::OnLoadSceneDone(SceneNameType room) { SetShown(bgWeather, room == SceneNameType::Apartment); }
 
+void WindowSky::Start() {
+  ChangeWeather* w = weather.Get();
+  ph::Node* room = GetNode();
+  while (room->Parent()) room = room->Parent();
+  if (!w || !sky || !windowSprite) {
+    ph::Log::Warning("WindowSky \"" + GetNode()->Path() + "\" lacks its weather, sky or window picture");
+    return;
+  }
+  for (ph::SpriteRenderer* window : room->GetComponentsInChildren<ph::SpriteRenderer>(true)) {
+    if (window->sprite != windowSprite) continue;  // loaded pictures are shared: one per file
+    ph::Node* made = ph::Instantiate(sky, window->GetNode());
+    made->SetName("WindowSky");
+    made->SetLocalPosition({0, 0, 0});
+    skies.emplace_back(made);
+    // Just under the window's own frame, whatever order the window is drawn in.
+    auto* day = made->Find("Day") ? made->Find("Day")->GetComponent<ph::SpriteRenderer>() : nullptr;
+    auto* night = made->Find("Night") ? made->Find("Night")->GetComponent<ph::SpriteRenderer>() : nullptr;
+    if (!day || !night) {
+      ph::Log::Warning("WindowSky: the sky template needs a Day and a Night picture");
+      continue;
+    }
+    day->sortingOrder = window->sortingOrder - 2;
+    night->sortingOrder = window->sortingOrder - 1;
+    w->day.emplace_back(day);
+    w->night.emplace_back(night);
+    w->day_order.push_back(day->sortingOrder);
+  }
+  w->InitDay();
+}
+
 namespace {
 ph::Routine YiLongLoop(Main_YiLong* self) {
   while (true) {
@@ -349,6 +381,11 @@ PH_COMPONENT(Apartment_Door) {
 PH_COMPONENT(BeachDoor) {}
 PH_COMPONENT(Apartment) {}
 PH_COMPONENT(Main) { Field("bgWeather", &Main::bgWeather); }
+PH_COMPONENT(WindowSky) {
+  Field("windowSprite", &WindowSky::windowSprite);
+  Field("sky", &WindowSky::sky);
+  Field("weather", &WindowSky::weather);
+}
 PH_COMPONENT(Main_YiLong) {
   Field("UAC", &Main_YiLong::UAC);
   Field("canPlay", &Main_YiLong::canPlay);

@@ -3,15 +3,20 @@
 // stack is empty). The switch itself runs under the loading cover.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/anim/Armature.h"
+#include "platform/assets/Content.h"
+#include "platform/render/Sprite.h"
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
 #include "props/DoorLink.h"
 #include "shell/Enums.h"
 
+class ChangeWeather;
 class MyCollButton;
 class TouchItem;
 
@@ -152,6 +157,20 @@ class Main : public ph::Component {
  protected:
   void Start() override;
   void OnLoadSceneDone(SceneNameType room);
+};
+
+// The weather seen through the hall's windows: each window of the room (the windows belong to the
+// room's parts) gets the sky picture behind its clear panes, day and night, cross-faded by the
+// room's day/night switch like its other pictures.
+class WindowSky : public ph::Component {
+ public:
+  std::shared_ptr<ph::Sprite> windowSprite;  // the picture of the windows that get a sky
+  ph::TemplatePtr sky;                       // "Day" and "Night" pictures the size of the panes
+  ph::Ref<ChangeWeather> weather;
+  std::vector<ph::Ref<ph::Node>> skies;      // the ones made, one per window
+
+ protected:
+  void Start() override;
 };
 
 // A flying animal that performs once each time it is panned into view.

@@ -9,6 +9,8 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
+#include "platform/sdk/StandInDraw.h"
+#include "platform/sdk/StoreReview.h"
 #include "platform/system/System.h"
 #include "shell/DontDestory.h"
 
@@ -17,7 +19,12 @@ constexpr std::pair<std::string_view, LocalizationKey> kKeys[] = {{"Games", Loca
                                                                  {"CustomService", LocalizationKey::CustomService},
                                                                  {"Updates", LocalizationKey::Updates},
                                                                  {"time", LocalizationKey::time},
-                                                                 {"gamename", LocalizationKey::gamename}};
+                                                                 {"gamename", LocalizationKey::gamename},
+                                                                 {"Start", LocalizationKey::Start},
+                                                                 {"RateTitle", LocalizationKey::RateTitle},
+                                                                 {"RateMessage", LocalizationKey::RateMessage},
+                                                                 {"RateLater", LocalizationKey::RateLater},
+                                                                 {"RateNow", LocalizationKey::RateNow}};
 std::unique_ptr<LocalizationConfig>& Table() {
   static std::unique_ptr<LocalizationConfig> table;
   return table;
@@ -38,6 +45,10 @@ LocalizationConfig& LocalizationConfig::Instance() {
 void LocalizationConfig::LoadFor(std::string_view systemLanguageName) {
   auto table = std::make_unique<LocalizationConfig>();
   table->Load(systemLanguageName);
+  std::string font = FontFileFor(table->Language());
+  ph::standin::SetFont(font.empty() ? nullptr : ph::Font::Load(font));
+  ph::StoreReview::SetPromptTexts({table->Get(LocalizationKey::RateTitle), table->Get(LocalizationKey::RateMessage),
+                                   {table->Get(LocalizationKey::RateLater), table->Get(LocalizationKey::RateNow)}});
   Table() = std::move(table);
 }
 
@@ -81,12 +92,16 @@ std::string LocalizationConfig::Get(std::string_view key) const {
 void LanguageItem::Start() {
   if (!text) text = GetNode()->GetComponent<ph::Text>();
   const LocalizationConfig& table = LocalizationConfig::Instance();
-  ph::Text* t = text.Get();
-  if (!t) return;
-  t->text = table.Get(key);
   std::string font = LocalizationConfig::FontFileFor(table.Language());
-  if (!font.empty())
-    if (auto f = ph::Font::Load(font)) t->font = f;  // a missing font logs; the default font stays
+  // A missing font logs; the default font stays.
+  std::shared_ptr<ph::Font> f = font.empty() ? nullptr : ph::Font::Load(font);
+  if (ph::Text* t = text.Get()) {
+    t->text = table.Get(key);
+    if (f) t->font = f;
+  } else if (auto* mesh = GetNode()->GetComponent<ph::TextMesh>()) {
+    mesh->text = table.Get(key);
+    if (f) mesh->font = f;
+  }
 }
 
 namespace {
@@ -145,6 +160,38 @@ std::vector<int> LineLengths(std::string_view text) {
   }
   return lines;
 }
+
+// Hebrew or Arabic letters: the stream keeps logical order while the glyphs stand in visual order.
+bool HasRightToLeft(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    uint32_t cp = 0;
+    if ((b(i) & 0xE0) == 0xC0 && i + 1 < text.size()) cp = ((b(i) & 0x1Fu) << 6) | (b(i + 1) & 0x3Fu);
+    else if ((b(i) & 0xF0) == 0xE0 && i + 2 < text.size())
+      cp = ((b(i) & 0x0Fu) << 12) | ((b(i + 1) & 0x3Fu) << 6) | (b(i + 2) & 0x3Fu);
+    else continue;
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFC)) return true;
+  }
+  return false;
+}
+
+// Each character's place from the left among the line's characters [first, first + count): the
+// order of its quad's middle. A line feed keeps its own place at the end.
+std::vector<int> VisualPlaces(const std::vector<ph::TextVertex>& v, int first, int count, bool endsWithFeed) {
+  const int letters = endsWithFeed ? count - 1 : count;
+  std::vector<int> order;
+  for (int c = 0; c < letters; ++c)
+    if ((first + c) * 6 + 5 < static_cast<int>(v.size())) order.push_back(c);
+  auto mid = [&](int c) {
+    const size_t h = static_cast<size_t>((first + c) * 6);
+    return (v[h].position.x + v[h + 1].position.x) / 2;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return mid(a) < mid(b); });
+  std::vector<int> place(static_cast<size_t>(count));
+  for (int c = 0; c < count; ++c) place[static_cast<size_t>(c)] = c;
+  for (size_t k = 0; k < order.size(); ++k) place[static_cast<size_t>(order[k])] = static_cast<int>(k);
+  return place;
+}
 }  // namespace
 
 void TextSpacing::Apply(std::vector<ph::TextVertex>& vertices, std::string_view text, HorizontalAligmentType alignment,
@@ -152,21 +199,28 @@ void TextSpacing::Apply(std::vector<ph::TextVertex>& vertices, std::string_view 
   if (vertices.empty()) return;
   std::vector<int> lengths = LineLengths(text);
   const int count = static_cast<int>(vertices.size());
+  const bool rightToLeft = HasRightToLeft(text);
   int start = 0;
   for (size_t i = 0; i < lengths.size(); ++i) {
     bool last = i + 1 == lengths.size();
     // Every line but the last carries its line feed.
-    Line line(start, lengths[i] + (i == 0 || !last ? 1 : 0));
+    const int characters = lengths[i] + (i == 0 || !last ? 1 : 0);
+    Line line(start, characters);
     const int L = line.EndVertexIndex - line.StartVertexIndex + (last ? 6 : 0);
+    // Letters spread in the order they are seen, which for right-to-left text is not the stream's.
+    std::vector<int> place;
+    if (rightToLeft) place = VisualPlaces(vertices, start / 6, characters, !last);
     for (int h = line.StartVertexIndex; h <= line.EndVertexIndex && h < count; ++h) {
       int c = (h - line.StartVertexIndex) / 6;
+      if (!place.empty()) c = place[static_cast<size_t>(c)];
+      const int at = c * 6 + (h - line.StartVertexIndex) % 6;  // the vertex's offset in visual order
       float shift = 0;
       switch (alignment) {
         case HorizontalAligmentType::Left:
           shift = static_cast<float>(c);
           break;
         case HorizontalAligmentType::Right:
-          shift = static_cast<float>((h - line.StartVertexIndex - L) / 6 + 1);
+          shift = static_cast<float>((at - L) / 6 + 1);
           break;
         case HorizontalAligmentType::Center:
           shift = static_cast<float>(c - L / 12) + ((L / 6) % 2 == 0 ? 0.5f : 0.0f);
@@ -196,7 +250,10 @@ void TextSpacing::OnDisable() {
 }
 
 PH_ENUM(LocalizationKey, {"Games", LocalizationKey::Games}, {"CustomService", LocalizationKey::CustomService},
-        {"Updates", LocalizationKey::Updates}, {"time", LocalizationKey::time}, {"gamename", LocalizationKey::gamename});
+        {"Updates", LocalizationKey::Updates}, {"time", LocalizationKey::time}, {"gamename", LocalizationKey::gamename},
+        {"Start", LocalizationKey::Start}, {"RateTitle", LocalizationKey::RateTitle},
+        {"RateMessage", LocalizationKey::RateMessage}, {"RateLater", LocalizationKey::RateLater},
+        {"RateNow", LocalizationKey::RateNow});
 PH_COMPONENT(LanguageItem) {
   Field("key", &LanguageItem::key);
   Field("text", &LanguageItem::text);

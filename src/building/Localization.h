@@ -12,7 +12,19 @@
 #include "platform/render/Text.h"
 #include "platform/ui/Graphic.h"
 
-enum class LocalizationKey : int32_t { Games = 0, CustomService = 1, Updates = 2, time = 3, gamename = 4 };
+// The game's own few texts; Start and the rating prompt's words follow the five of the text files.
+enum class LocalizationKey : int32_t {
+  Games = 0,
+  CustomService = 1,
+  Updates = 2,
+  time = 3,
+  gamename = 4,
+  Start = 5,
+  RateTitle = 6,
+  RateMessage = 7,
+  RateLater = 8,
+  RateNow = 9
+};
 
 std::string_view LocalizationKeyName(LocalizationKey key);
 
@@ -28,6 +40,7 @@ class LocalizationConfig {
   static LocalizationConfig& Instance();
   // Reloads the table for a system language name ("English", "ChineseSimplified", ...): for tests and
   // a language change.
+  // The store's rating prompt and the stand-ins' panels take their words and font from it.
   static void LoadFor(std::string_view systemLanguageName);
   // The file's language for a system language name: itself when supported, "Chinese" for any other
   // Chinese, else "en".
@@ -50,7 +63,7 @@ class LocalizationConfig {
   std::string language_;
 };
 
-// Sets its node's UI text to the text of `key` on start.
+// Sets its node's UI text (or, without one, its world text) to the text of `key` on start.
 class LanguageItem : public ph::Component {
  public:
   LocalizationKey key = LocalizationKey::Games;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "building/Doors.h"
 #include "parents/MyFlurry.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/Audio.h"
@@ -68,10 +69,13 @@ class GameFixture : public ::testing::Test {
   }
 
   // Where to tap the hall door into `room`; the camera is panned so that the door is in view.
-  ph::Vector3 HallDoorSpot(SceneNameType room) {
+  // A hall door's spot with the camera on it. The door is opened first unless asked not to, so one tap
+  // goes in (a shut one takes a tap to open; the door tests see to that).
+  ph::Vector3 HallDoorSpot(SceneNameType room, bool opened = true) {
     ph::Node* door = Root(SceneNameType::Apartment)->Find("Doors/Door_" + std::string(EnumName(room)));
     EXPECT_TRUE(door) << "no hall door into " << EnumName(room);
     if (!door) return {};
+    if (auto* type = door->GetComponent<DoorType>(); type && opened) type->isDoorOpen = true;
     ph::Node* cam = ph::Camera::Main()->GetNode();
     float half = ph::Camera::Main()->WorldRect().width / 2;
     float x = std::clamp(door->Position().x, -19.2f + half, 19.2f - half);

@@ -9,15 +9,19 @@
 #include "../app/MainSceneSupport.h"
 #include "building/Carousel.h"
 #include "building/Doors.h"
+#include "building/Localization.h"
 #include "rooms/SelectRoomMag.h"
 #include "placement/MyCollButton.h"
 #include "platform/camera/Camera.h"
 #include "placement/MyTitle.h"
 #include "platform/core/Log.h"
+#include "platform/assets/Resources.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/sdk/Dialog.h"
 #include "platform/ui/Canvas.h"
 #include "shell/Loading.h"
 #include "props/Character.h"
+#include "props/DayNight.h"
 #include "rooms/AudioManager.h"
 #include "rooms/SaveReadInfo.h"
 #include "shell/DontDestory.h"
@@ -66,13 +70,32 @@ class Doors : public apptest::GameFixture {
   }
 };
 
-TEST_F(Doors, HallDoorGoesInAtOnceAndTheBackDoorTakesTwoTaps) {
+TEST_F(Doors, HallDoorOpensInPlaceThenGoesInAndTheBackDoorTakesTwoTaps) {
   MyGlobal* hub = Open();
-  TapWorld(HallDoorSpot(R::Princess_Room));
+  ph::Vector3 spot = HallDoorSpot(R::Princess_Room, false);
+  ph::Node* hall = Root(R::Apartment)->Find("Doors/Door_Princess_Room");
+  auto* type = hall->GetComponent<DoorType>();
+  auto* leaf = hall->GetComponentInChildren<ph::Armature>(true);
+  ASSERT_TRUE(type && leaf);
+  EXPECT_FALSE(type->isDoorOpen);
+  const ph::Vector3 where = hall->Position();
+
+  // The first tap swings the leaf open where the door stands; nothing else moves.
+  TapWorld(spot);
+  EXPECT_FALSE(MaskOn());
+  EXPECT_TRUE(Heard(Playing(), "openDoor"));
+  EXPECT_TRUE(type->isDoorOpen);
+  EXPECT_TRUE(leaf->IsPlaying("open"));
+  world->StepSeconds(1.0);
+  EXPECT_EQ(hall->Position(), where);
+  EXPECT_EQ(leaf->LastAnimationName(), "open");
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Apartment);
+  TapWorld(spot);
   EXPECT_TRUE(MaskOn());
   world->StepSeconds(3.05);
   ASSERT_EQ(hub->ActiveScene_Enum, R::Princess_Room);
   EXPECT_EQ(Stack(), std::vector<R>{R::Apartment});
+  EXPECT_TRUE(type->isDoorOpen) << "a skeletal door stays open";
 
   BackDoor* door = BackDoorOf(R::Princess_Room);
   EXPECT_FALSE(door->openDoor->ActiveSelf());
@@ -91,10 +114,66 @@ TEST_F(Doors, HallDoorGoesInAtOnceAndTheBackDoorTakesTwoTaps) {
   // Back in the room, its door is shut again.
   for (ph::Node* n : world->ActiveScene()->Roots())  // the hall greets the return with a recommendation
     if (n->Name() == "UI") n->Find("BackRec")->SetActive(false);
-  TapWorld(HallDoorSpot(R::Princess_Room));
+  TapWorld(HallDoorSpot(R::Princess_Room, false));  // open since the first visit: one tap goes in
   world->StepSeconds(3.05);
+  EXPECT_EQ(hub->ActiveScene_Enum, R::Princess_Room);
   EXPECT_TRUE(door->closeDoor->ActiveSelf());
   EXPECT_FALSE(door->doorType->isDoorOpen);
+}
+
+// On a Japanese device the hall's Start sign and the store's rating prompt (on the first visit) use the
+// Japanese words, and a font with their glyphs.
+TEST_F(Doors, TheStartSignAndTheRatingPromptSpeakTheDevicesLanguage) {
+  struct English {
+    ~English() { LocalizationConfig::LoadFor("English"); }
+  } restore;
+  LocalizationConfig::LoadFor("Japanese");
+  OpenMain();
+  const ph::DialogSpec* prompt = ph::Dialogs::Current();
+  ASSERT_TRUE(prompt);
+  EXPECT_EQ(prompt->title, "おままごとハウスを評価");
+  EXPECT_EQ(prompt->buttons, (std::vector<std::string>{"今はしない", "評価する ★★★★★"}));
+  ph::Dialogs::Answer(0);
+  auto* sign = Root(R::Apartment)->Find("Doors/To_Main_Start/Label")->GetComponent<ph::TextMesh>();
+  EXPECT_EQ(sign->text, "スタート");
+  ASSERT_TRUE(sign->font);
+  EXPECT_EQ(sign->font.get(), ph::Font::Load(LocalizationConfig::FontFileFor("Japanese")).get());
+}
+
+// Every window of the hall, whichever part of the room it belongs to, shows the sky behind its panes,
+// and the night sky once the sun switch has turned the day.
+TEST_F(Doors, EveryHallWindowShowsTheSkyByDayAndByNight) {
+  Open();
+  ph::Node* hall = Root(R::Apartment);
+  struct Pane {
+    ph::SpriteRenderer *day, *night;
+  };
+  std::vector<Pane> panes;
+  const auto windowPicture = ph::Resources::Load<ph::Sprite>("Art/Kitchen/Window");
+  ASSERT_TRUE(windowPicture);
+  for (ph::SpriteRenderer* window : hall->GetComponentsInChildren<ph::SpriteRenderer>(true)) {
+    if (window->sprite != windowPicture) continue;
+    ph::Node* sky = window->GetNode()->Find("WindowSky");
+    ASSERT_TRUE(sky) << window->GetNode()->Path();
+    Pane p{sky->Find("Day")->GetComponent<ph::SpriteRenderer>(), sky->Find("Night")->GetComponent<ph::SpriteRenderer>()};
+    EXPECT_EQ(p.day->sortingOrder, window->sortingOrder - 2) << "behind the frame and its glass";
+    EXPECT_EQ(p.night->sortingOrder, window->sortingOrder - 1);
+    EXPECT_FLOAT_EQ(p.day->color.a, 1);
+    EXPECT_FLOAT_EQ(p.night->color.a, 0);
+    panes.push_back(p);
+  }
+  EXPECT_GE(panes.size(), 4u);
+  ChangeWeather* weather = hall->GetComponentInChildren<ChangeWeather>();
+  ASSERT_TRUE(weather);
+  weather->ChangeDay();
+  world->StepSeconds(1.5);
+  for (const Pane& p : panes) {
+    EXPECT_FLOAT_EQ(p.day->color.a, 0);
+    EXPECT_FLOAT_EQ(p.night->color.a, 1);
+  }
+  weather->ChangeDay();
+  world->StepSeconds(1.5);
+  EXPECT_FLOAT_EQ(panes.front().day->color.a, 1);
 }
 
 TEST_F(Doors, GoingBackTakesTheStackTopOrElseTheNamedRoom) {
@@ -130,6 +209,7 @@ TEST_F(Doors, ADoorWithNowhereToGoDoesNothing) {
   for (R target : {R::none, static_cast<R>(42)}) {
     SCOPED_TRACE(static_cast<int>(target));
     door->nextSceneNameType = target;
+    door->isDoorOpen = true;
     ph::LogCapture log;
     TapWorld(spot);
     world->StepSeconds(3.05);

@@ -26,15 +26,17 @@ TEST(TextTable, EveryLanguageHasAFullTranslation) {
   langs.push_back("en");
   LocalizationConfig::LoadFor("English");
   const std::string english = LocalizationConfig::Instance().Get(LocalizationKey::Games);
+  const std::string englishAsk = LocalizationConfig::Instance().Get(LocalizationKey::RateMessage);
   for (const std::string& lang : langs) {
     SCOPED_TRACE(lang);
     ph::LogCapture log;
     LocalizationConfig::LoadFor(lang == "en" ? "English" : lang);
     const LocalizationConfig& table = LocalizationConfig::Instance();
     EXPECT_FALSE(log.Contains(ph::LogLevel::Error, "Text table"));
-    EXPECT_EQ(table.datas.size(), 5u);
+    EXPECT_EQ(table.datas.size(), 10u) << "every key has its text";
     if (lang != "en") {
       EXPECT_NE(table.Get(LocalizationKey::Games), english);
+      EXPECT_NE(table.Get(LocalizationKey::RateMessage), englishAsk);
     }
   }
 }
@@ -105,6 +107,43 @@ TEST(TextSpacingTest, ShiftsByAlignmentAndLine) {
   EXPECT_EQ(TextSpacing::AlignmentOf(ph::TextAnchor::LowerRight), A::Right);
   EXPECT_EQ(TextSpacing::AlignmentOf(ph::TextAnchor::UpperCenter), A::Center);
   EXPECT_EQ(TextSpacing::AlignmentOf(ph::TextAnchor::MiddleLeft), A::Left);
+}
+
+// Right-to-left text: the stream holds the letters in reading order while the rightmost is read first.
+// Spacing must still spread them left to right as they stand, for each alignment.
+TEST(TextSpacingTest, RightToLeftLettersSpreadInTheOrderTheyStand) {
+  using A = HorizontalAligmentType;
+  const std::string word = "\u0633\u0644\u0627\u0645";  // four joined letters, read from the right
+  struct Case {
+    A align;
+    std::vector<float> want;  // each visible letter's shift, from the left
+  };
+  const Case cases[] = {{A::Left, {0, 10, 20, 30}}, {A::Right, {-40, -30, -20, -10}}, {A::Center, {-20, -10, 0, 10}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    ph::TextStyle style;
+    ph::TextLayout layout;
+    layout.Build(word, style);
+    std::vector<ph::TextVertex> before = layout.Vertices(), after = before;
+    ASSERT_EQ(after.size(), 24u);
+    TextSpacing::Apply(after, word, c.align, 10);
+    // The letters from the left: the last one read stands leftmost.
+    std::vector<size_t> fromLeft = {3, 2, 1, 0};
+    std::vector<float> got;
+    for (size_t ch : fromLeft) {
+      for (size_t k = 1; k < 6; ++k)
+        EXPECT_FLOAT_EQ(after[ch * 6 + k].position.x - before[ch * 6 + k].position.x,
+                        after[ch * 6].position.x - before[ch * 6].position.x);
+      got.push_back(after[ch * 6].position.x - before[ch * 6].position.x);
+    }
+    EXPECT_EQ(got, c.want);
+    for (size_t i = 0; i + 1 < fromLeft.size(); ++i)  // never pushed into each other
+      EXPECT_LT(after[fromLeft[i] * 6 + 1].position.x, after[fromLeft[i + 1] * 6 + 1].position.x);
+  }
+  // Left-to-right text is spread as before, its stream order being its visual one.
+  std::vector<ph::TextVertex> latin(18);
+  TextSpacing::Apply(latin, "abc", A::Left, 10);
+  EXPECT_FLOAT_EQ(latin[12].position.x, 20);
 }
 
 TEST(HintLanguage, EnglishShownAndAMismatchLeftAlone) {

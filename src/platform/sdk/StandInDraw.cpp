@@ -14,8 +14,14 @@ float Unit() {
 }
 
 namespace {
+std::shared_ptr<Font>& SharedFont() {
+  static std::shared_ptr<Font> font;
+  return font;
+}
+
 TextStyle Style(float pixelSize, Color color, TextAnchor anchor, bool wrap) {
   TextStyle style;
+  style.font = SharedFont();
   style.fontSize = std::max(1.0f, std::round(pixelSize));
   style.color = color;
   style.anchor = anchor;
@@ -25,6 +31,8 @@ TextStyle Style(float pixelSize, Color color, TextAnchor anchor, bool wrap) {
   return style;
 }
 }  // namespace
+
+void SetFont(std::shared_ptr<Font> font) { SharedFont() = std::move(font); }
 
 float TextHeight(const std::string& text, float pixelSize, float width) {
   if (text.empty()) return 0;

@@ -2,6 +2,7 @@
 // left, scaled with the screen height so a dialog is the same size on every screen.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -13,6 +14,9 @@ class ScreenDraw;
 
 namespace standin {
 
+// The font of every stand-in text (null: the default one); the game sets one whose glyphs cover its
+// language.
+void SetFont(std::shared_ptr<Font> font);
 // Pixels per reference pixel (1080 rows); 1 when the screen size is unknown.
 float Unit();
 // Height in pixels of `text` laid out at `pixelSize`, wrapped at `width` when width > 0.

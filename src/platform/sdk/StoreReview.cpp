@@ -23,6 +23,12 @@ State& S() {
   return s;
 }
 
+DialogSpec& PromptTexts() {
+  static DialogSpec texts{"Rate playhouse", "Enjoying the game? Tell other families what you think.",
+                          {"Not now", "Rate ★★★★★"}};
+  return texts;
+}
+
 ReviewErrorCode Next(std::deque<ReviewErrorCode>& queue) {
   if (queue.empty()) return ReviewErrorCode::NoError;
   ReviewErrorCode code = queue.front();
@@ -76,7 +82,7 @@ ReviewOperationPtr ReviewManager::LaunchReviewFlow(const ReviewInfo& info) {
     return op;
   }
   ++s.prompts;
-  Dialogs::Show({"Rate playhouse", "Enjoying the game? Tell other families what you think.", {"Not now", "Rate ★★★★★"}},
+  Dialogs::Show(PromptTexts(),
                 [op](int index) {
                   if (index == 1) {
                     ++S().rated;
@@ -95,5 +101,14 @@ int StoreReview::PromptCount() { return S().prompts; }
 int StoreReview::RatedCount() { return S().rated; }
 
 void StoreReview::Reset() { S() = State{}; }
+
+void StoreReview::SetPromptTexts(DialogSpec texts) {
+  // The answer "Rate" is the second button: a table short of it keeps the English words.
+  if (texts.buttons.size() != 2) {
+    Log::Warning("Store review: the prompt needs two buttons; the words stay as they were");
+    return;
+  }
+  PromptTexts() = std::move(texts);
+}
 
 }  // namespace ph

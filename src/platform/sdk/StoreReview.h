@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/sdk/Dialog.h"
+
 namespace ph {
 
 enum class ReviewErrorCode {
@@ -62,6 +64,9 @@ struct StoreReview {
   static int PromptCount();
   static int RatedCount();
   static void Reset();
+  // The prompt's words: a phone's store speaks the device's language, so the game hands them over.
+  // Kept across Reset; English until set.
+  static void SetPromptTexts(DialogSpec texts);
 };
 
 }  // namespace ph
