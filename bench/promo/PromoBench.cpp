@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,6 +27,13 @@ using namespace ph;
 namespace fs = std::filesystem;
 
 namespace {
+
+// This thread's CPU time: on a loaded machine a frame's wall time also counts the time others ran.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 std::string IconPng() {
   static std::string bytes = [] {
@@ -127,7 +135,7 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
   ph::test::PromoFixtureServer server;
   server.SetIconDelayMs(30);
   CPNS::PromoServer::SetOverride(server.Base());
-  double worst = 0, worstFirst = 0;
+  double worst = 0, worstFirst = 0, worstCpu = 0;
   int maxInFlight = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -145,8 +153,10 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
     int frame = 0;
     while (got < 30 && std::chrono::steady_clock::now() < until) {
       auto t0 = std::chrono::steady_clock::now();
+      double c0 = ThreadCpuMs();
       world->Step();
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      worstCpu = std::max(worstCpu, ThreadCpuMs() - c0);
       // The first frame of a world starts the transfer machinery (and the world itself): told apart.
       if (frame++ == 0)
         worstFirst = std::max(worstFirst, ms);
@@ -164,6 +174,7 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["worst_frame_ms"] = worst;
+  state.counters["worst_frame_cpu_ms"] = worstCpu;
   state.counters["first_frame_ms"] = worstFirst;
   state.counters["max_in_flight"] = maxInFlight;
   CPNS::PromoServer::SetOverride("");

@@ -93,16 +93,16 @@ std::string& LastLink() {
 
 // ---- configuration
 
-void Config::Parse(const std::string& content) {
-  if (content.empty()) return;
+bool Config::Parse(const std::string& content, bool cachedOnly) {
+  if (content.empty()) return false;
   json j = json::parse(content, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     ph::Log::Warning("promotion page configuration is no JSON object; pages stay off");
-    return;
+    return false;
   }
   ConfigData d;
   d.status = Str(j, "status");
-  if (d.status == "off") return;
+  if (d.status == "off") return false;
   d.parentBtn = Str(j, "parentBtn");
   d.baseUrl = Str(j, "baseUrl");
   d.hoticon = Str(j, "hoticon");
@@ -115,17 +115,24 @@ void Config::Parse(const std::string& content) {
   for (GameItem* g : {&d.newGame, &d.feature, &d.rec}) g->icon = d.baseUrl + g->icon;
   for (GameItem& g : d.games) g.icon = d.baseUrl + g.icon;
   if (!d.hoticon.empty()) d.hoticon = d.baseUrl + d.hoticon;
-  auto pick = [&d](const std::vector<int>& idx, std::vector<GameItem>& into) {
+  auto& icons = DorvoFMK::LocalFileManager::Instance();
+  if (cachedOnly) icons.DoInit();
+  auto pick = [&](const std::vector<int>& idx, std::vector<GameItem>& into) {
     for (int i : idx) {
-      if (i >= 0 && i < static_cast<int>(d.games.size()))
-        into.push_back(d.games[static_cast<size_t>(i)]);
-      else
+      if (i >= 0 && i < static_cast<int>(d.games.size())) {
+        const GameItem& g = d.games[static_cast<size_t>(i)];
+        if (!cachedOnly || icons.Holds(g.icon)) into.push_back(g);
+      } else
         ph::Log::Warning("promotion configuration names game " + std::to_string(i) + " of " +
                          std::to_string(d.games.size()) + "; left out");
     }
   };
   pick(d.reclist, d.startPageList);
   pick(d.list, d.detailList);
+  if (cachedOnly && d.startPageList.empty() && d.detailList.empty() && !icons.Holds(d.rec.icon)) {
+    ph::Log::Info("kept promotion pages: no icon of theirs is on the device");
+    return false;
+  }
   config = std::move(d);
   if (CPManager* m = CPManager::Instance()) {
     m->AppendIcon(config.rec.icon);
@@ -133,6 +140,7 @@ void Config::Parse(const std::string& content) {
   }
   isReady = true;
   OnReady.Invoke();
+  return true;
 }
 
 void CPNSData::Reset() {
@@ -202,14 +210,11 @@ void CPManager::DoInit() {
   initStarted_ = true;
   std::string address = PromoServer::Address(
       "/cpv2/config", {{"id", AppPackage()}, {"p", PromoServer::Platform()}, {"r", PromoServer::CacheBreaker()}});
-  if (address.empty()) return;
-  ph::Http::GetText(address, [](ph::HttpResult r) {
-    if (!r.ok) {
-      ph::Log::Warning("promotion page configuration: " + r.error);
-      return;
-    }
-    CPNSData::config.Parse(r.body);
-  }, this);
+  DorvoFMK::FetchAnswer(address, DorvoFMK::Answer::PageConfig, "promotion page configuration",
+                        [](const std::string& text, bool cachedOnly) {
+                          return (cachedOnly && text.empty()) || CPNSData::config.Parse(text, cachedOnly);
+                        },
+                        this);
 }
 
 std::shared_ptr<IconItem> CPManager::AppendIcon(const std::string& iconUrl) {
@@ -482,35 +487,30 @@ void LoadingCpManager::DoInit() {
   initStarted_ = true;
   std::string address = PromoServer::Address(
       "/loadingcp/config", {{"id", AppPackage()}, {"p", PromoServer::Platform()}, {"_cache", PromoServer::CacheBreaker()}});
-  if (address.empty()) return;
+  // No answer, or an error page: the kept configuration, else the views keep what the scene made.
   ph::Ref<LoadingCpManager> self(this);
-  ph::Http::GetText(address, [self](ph::HttpResult r) {
-    LoadingCpManager* me = self.Get();
-    if (!me) return;
-    if (r.status == 0) {
-      ph::Log::Warning("loading promotion: " + r.error);
-      return;
-    }
-    // An error page is no configuration either; the views keep what the scene made.
-    if (!r.ok) {
-      ph::Log::Warning("loading promotion: " + r.error);
-      return;
-    }
-    me->Parse(r.body);
-  }, this);
+  DorvoFMK::FetchAnswer(address, DorvoFMK::Answer::LoadingCp, "loading promotion",
+                        [self](const std::string& text, bool cachedOnly) {
+                          LoadingCpManager* me = self.Get();
+                          return !me || (cachedOnly && text.empty()) || me->Parse(text, cachedOnly);
+                        },
+                        this);
 }
 
-void LoadingCpManager::Parse(const std::string& data) {
+bool LoadingCpManager::Parse(const std::string& data, bool cachedOnly) {
   list.clear();
-  if (data.empty()) return;
+  if (data.empty()) return false;
   json j = json::parse(data, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     ph::Log::Warning("loading promotion configuration is no JSON object");
-    return;
+    return false;
   }
   std::string base = Str(j, "baseUrl");
   CPManager* m = CPManager::Instance();
+  auto& icons = DorvoFMK::LocalFileManager::Instance();
+  if (cachedOnly) icons.DoInit();
   for (const GameItem& g : Games(j)) {
+    if (cachedOnly && !icons.Holds(base + g.icon)) continue;
     auto item = std::make_shared<LoadingCPDataItem>();
     item->link = g.link;
     if (m) {
@@ -525,8 +525,10 @@ void LoadingCpManager::Parse(const std::string& data) {
     }
     list.push_back(std::move(item));
   }
+  if (cachedOnly && list.empty()) return false;
   ready = true;
   OnReady.Invoke();
+  return true;
 }
 
 void LoadingCpItemView::Start() {

@@ -42,7 +42,9 @@ class Config {
   ph::Event<> OnReady;
   ConfigData config;
   // Reads the page configuration. Indexes outside `games` are dropped; "off" or no JSON object: not ready.
-  void Parse(const std::string& content);
+  // A kept configuration (`cachedOnly`) lists only the games whose icons are on the device. True when
+  // it made the pages ready.
+  bool Parse(const std::string& content, bool cachedOnly = false);
 };
 
 struct CPNSData {
@@ -164,7 +166,9 @@ class LoadingCpManager : public ph::Component {
   ph::Event<> OnReady;
   std::vector<std::shared_ptr<LoadingCPDataItem>> list;
   void DoInit();
-  void Parse(const std::string& data);
+  // True when the answer was a configuration. `cachedOnly`: the kept one, cut to the apps whose icons
+  // are on the device, and not ready when none is.
+  bool Parse(const std::string& data, bool cachedOnly = false);
 
  private:
   bool initStarted_ = false;

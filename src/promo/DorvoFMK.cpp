@@ -1,15 +1,21 @@
 #include "promo/DorvoFMK.h"
 
 #include <SDL_image.h>
+#include <png.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <bit>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "parents/AppPackage.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/net/Sha1.h"
 #include "platform/render/Texture.h"
 #include "platform/store/DataFolder.h"
@@ -22,9 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Decodes an icon without logging (safe on worker threads); `error` says why when it returns null.
-std::shared_ptr<ph::Texture2D> DecodeQuiet(const fs::path& file, std::string& error) {
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+// Copies a decoded picture into a texture; null (and `error`) when it is no icon.
+std::shared_ptr<ph::Texture2D> TextureOf(SDL_Surface* loaded, std::string& error) {
   if (!loaded) {
     error = IMG_GetError();
     return nullptr;
@@ -52,17 +57,192 @@ std::shared_ptr<ph::Texture2D> DecodeQuiet(const fs::path& file, std::string& er
   return tex;
 }
 
+// A PNG straight into the texture's rows: no second copy or format conversion, which is most of what
+// opening a full cache costs. Null when the bytes are no PNG it can read (the caller then tries SDL_image).
+std::shared_ptr<ph::Texture2D> DecodePng(const std::string& bytes, std::string& error) {
+  static_assert(std::endian::native == std::endian::little, "BGRA bytes are ARGB8888 words on little-endian only");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = image.message;
+    return nullptr;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096) {
+    error = "picture size " + std::to_string(image.width) + "x" + std::to_string(image.height) + " is no icon's";
+    png_image_free(&image);
+    return nullptr;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  auto tex = std::make_shared<ph::Texture2D>(static_cast<int>(image.width), static_cast<int>(image.height));
+  if (!png_image_finish_read(&image, nullptr, tex->RawRows(), 0, nullptr)) {
+    error = image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  tex->MarkRawDirty(0, 0, tex->Width(), tex->Height());
+  return tex;
+}
+
+bool LooksLikePng(const std::string& b) { return b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0; }
+
+std::shared_ptr<ph::Texture2D> DecodeBytes(const std::string& bytes, std::string& error) {
+  if (LooksLikePng(bytes)) return DecodePng(bytes, error);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  return TextureOf(IMG_Load_RW(rw, 1), error);
+}
+
+// Decodes an icon file without logging (safe on worker threads); `error` says why when it returns null.
+std::shared_ptr<ph::Texture2D> DecodeQuiet(const fs::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0 || size > (std::streamoff{4} << 20)) {
+    error = size < 0 ? "cannot read the file" : "file larger than an icon";
+    return nullptr;
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  if (!in) {
+    error = "cannot read the file";
+    return nullptr;
+  }
+  return DecodeBytes(bytes, error);
+}
+
+// Writes `bytes` to `file` through a new file beside it and a rename, so the folder never holds half an
+// icon. Worker thread: no logging, `error` says why.
+bool WriteWhole(const fs::path& file, const std::string& bytes, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  fs::path temp = file;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      error = "could not write " + temp.string();
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, file, ec);
+  if (ec) {
+    error = "could not write " + file.string() + ": " + ec.message();
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+// The cache's disk and decoding work, on one thread of its own so a frame never waits for either. A
+// job returns what is to happen on the main thread with its result; that runs in the next frame's
+// input phase (or in Drain).
+class DiskWorker {
+ public:
+  using Done = std::function<void()>;
+  using Job = std::function<Done()>;
+
+  ~DiskWorker() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Post(Job job) {
+    HookIntoWorld();
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_all();
+  }
+
+  // Main thread: runs the results that are in.
+  void Drain() {
+    std::vector<Done> ready;
+    {
+      std::lock_guard lock(mutex_);
+      ready.swap(done_);
+    }
+    for (Done& d : ready)
+      if (d) d();
+  }
+
+  // Waits for every job posted so far; their results wait for Drain.
+  void WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  }
+  bool Busy() {
+    std::lock_guard lock(mutex_);
+    return !jobs_.empty() || busy_ || !done_.empty();
+  }
+
+  // Lets every job end and forgets their results (the cache is being reset).
+  void Clear() {
+    WaitIdle();
+    std::lock_guard lock(mutex_);
+    done_.clear();
+  }
+
+ private:
+  void HookIntoWorld() {
+    ph::World* w = ph::World::Current();
+    if (!w || w == hooked_) return;
+    hooked_ = w;
+    w->AddPhaseHook(ph::Phase::Input, [this] { Drain(); });
+    w->AddShutdownHook([this, w] {
+      Clear();
+      if (hooked_ == w) hooked_ = nullptr;
+    });
+  }
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      Done d = job();
+      lock.lock();
+      done_.push_back(std::move(d));
+      busy_ = false;
+      idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Job> jobs_;
+  std::vector<Done> done_;
+  bool busy_ = false, stop_ = false;
+  std::thread thread_;
+  ph::World* hooked_ = nullptr;  // main thread only
+};
+
+DiskWorker& TheWorker() {
+  static DiskWorker worker;
+  return worker;
+}
+
 std::shared_ptr<ph::Sprite> SpriteOf(std::shared_ptr<ph::Texture2D> texture, const fs::path& file) {
   if (!texture) return nullptr;
   auto sprite = ph::Sprite::Create(texture, ph::Rect(0, 0, static_cast<float>(texture->Width()),
                                                      static_cast<float>(texture->Height())));
   sprite->SetName(file.filename().string());
   return sprite;
-}
-
-std::shared_ptr<ph::Sprite> DecodeIcon(const fs::path& file) {
-  std::string error;
-  return SpriteOf(DecodeQuiet(file, error), file);
 }
 
 std::unique_ptr<LocalFileManager>& FileManagerSlot() {
@@ -94,37 +274,49 @@ void CachedFile::GetIcon(SpriteCallback onSpriteLoaded) {
     return;
   }
   if (onSpriteLoaded) listeners.push_back(std::move(onSpriteLoaded));
-  if (state == IconState::NOT_START) {
+  if (state == IconState::NOT_START && CPNS::PromoServer::Online()) {
     state = IconState::LOADING;
     DownloadManager::Instance().Add(shared_from_this());
   }
 }
 
 void CachedFile::DoLoad() {
-  std::error_code ec;
-  fs::path dir = CachePaths::Icons();
-  fs::create_directories(dir, ec);
   local = ph::Sha1Hex(remote);
-  localFile = dir / local;
-  fs::remove(localFile, ec);
-  // Http writes beside the file and renames on success, so the folder never holds half an icon.
+  localFile = CachePaths::Icons() / local;
+  // The bytes come to memory; decoding and writing the file happen on the cache's worker.
   std::weak_ptr<CachedFile> self = shared_from_this();
-  request_ = ph::Http::DownloadFile(remote, localFile.string(), [self](ph::HttpResult result) {
-    if (auto me = self.lock()) me->Finish(result.ok, result.error);
+  request_ = ph::Http::GetImageBytes(remote, [self](ph::HttpResult result) {
+    auto me = self.lock();
+    if (!me) return;
+    me->request_ = {};
+    if (!result.ok) {
+      me->Finish(nullptr, result.error);
+      return;
+    }
+    fs::path file = me->localFile;
+    TheWorker().Post([self, file, bytes = std::move(result.body)]() -> DiskWorker::Done {
+      std::string error;
+      std::shared_ptr<ph::Texture2D> texture = DecodeBytes(bytes, error);
+      if (!texture)
+        error = "not a picture (" + error + ")";
+      else if (!WriteWhole(file, bytes, error))
+        texture = nullptr;
+      return [self, texture, error] {
+        if (auto me = self.lock()) me->Finish(texture, error);
+      };
+    });
   });
 }
 
-void CachedFile::Finish(bool ok, const std::string& error) {
+void CachedFile::Finish(std::shared_ptr<ph::Texture2D> texture, const std::string& error) {
   auto keep = shared_from_this();  // the queue may drop its hold on us below
   request_ = {};
-  std::shared_ptr<ph::Sprite> sprite = ok ? DecodeIcon(localFile) : nullptr;
+  std::shared_ptr<ph::Sprite> sprite = SpriteOf(std::move(texture), localFile);
   if (!sprite) {
-    std::error_code ec;
-    if (ok) fs::remove(localFile, ec);  // arrived but is no picture: keep no file the index can't use
     ++failures;
     // Back to NOT_START so the next request tries again; the listeners wait for that.
     state = IconState::NOT_START;
-    ph::Log::Warning("could not download file " + remote + " : " + (ok ? std::string("not a picture") : error));
+    ph::Log::Warning("could not download file " + remote + " : " + error);
     if (OnLoaded) OnLoaded(this);
     return;
   }
@@ -146,6 +338,7 @@ LocalFileManager& LocalFileManager::Instance() {
 }
 
 void LocalFileManager::Reset() {
+  TheWorker().Clear();
   IndexWriter::Flush();
   DownloadManager::Reset();
   FileManagerSlot().reset();
@@ -159,6 +352,13 @@ void LocalFileManager::DoInit() {
   IndexReadResult read = ReadIndexFile(file);
   for (const std::string& p : read.problems) ph::Log::Warning("promo index " + file.string() + ": " + p);
   fs::path icons = CachePaths::Icons();
+  // A run killed while writing an icon left its new file beside it; the index never named it.
+  TheWorker().Post([icons]() -> DiskWorker::Done {
+    std::error_code ec;
+    for (fs::directory_iterator it(icons, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".part") fs::remove(it->path(), ec);
+    return {};
+  });
   // Decoding is most of the cost: spread it over a few threads, then log and enter on this one.
   struct Job {
     IndexRecord* record;
@@ -181,7 +381,7 @@ void LocalFileManager::DoInit() {
       jobs[i].texture = DecodeQuiet(file, jobs[i].error);
     }
   };
-  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   if (jobs.size() < 16) threads = 1;
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
@@ -228,6 +428,11 @@ void LocalFileManager::Add(const std::shared_ptr<CachedFile>& entry) {
   IndexWriter::Submit(file, std::move(records));
 }
 
+bool LocalFileManager::Holds(const std::string& link) const {
+  auto it = cachedFiles.find(link);
+  return it != cachedFiles.end() && it->second->state == IconState::READY;
+}
+
 int LocalFileManager::ReadyCount() const {
   return static_cast<int>(std::count_if(cachedFiles.begin(), cachedFiles.end(),
                                         [](const auto& kv) { return kv.second->state == IconState::READY; }));
@@ -268,6 +473,72 @@ void DownloadManager::Loaded(LoadableItem* item) {
     next->OnLoaded = [this](LoadableItem* done) { Loaded(done); };
     next->DoLoad();
   }
+}
+
+// ---- kept answers
+
+fs::path AnswerCache::File(Answer which) {
+  switch (which) {
+    case Answer::MoreApps: return CachePaths::Root() / "svip.json";
+    case Answer::AppInfo: return CachePaths::Root() / "appinfo.json";
+    case Answer::PageConfig: return CachePaths::Root() / "config.json";
+    case Answer::LoadingCp: return CachePaths::Root() / "loadingcp.json";
+  }
+  return CachePaths::Root() / "unknown.json";
+}
+
+void AnswerCache::Store(Answer which, std::string text) {
+  if (text.size() > kMaxBytes) return;  // the next run asks again
+  fs::path file = File(which);
+  TheWorker().Post([file, text = std::move(text)]() -> DiskWorker::Done {
+    std::string error;
+    if (WriteWhole(file, text, error)) return {};
+    return [error] { ph::Log::Warning("promotion answer not kept: " + error); };
+  });
+}
+
+std::optional<std::string> AnswerCache::Load(Answer which) {
+  fs::path file = File(which);
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  std::string text(kMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxBytes) {
+    ph::Log::Warning("kept promotion answer " + file.string() + " is larger than " + std::to_string(kMaxBytes) +
+                     " bytes; not used");
+    return std::nullopt;
+  }
+  if (!IsValidUtf8(text)) {
+    ph::Log::Warning("kept promotion answer " + file.string() + " is not UTF-8; not used");
+    return std::nullopt;
+  }
+  return text;
+}
+
+void AnswerCache::Flush() { TheWorker().WaitIdle(); }
+
+void FetchAnswer(const std::string& address, Answer which, const std::string& what, AnswerTaker take,
+                 ph::Ref<ph::Object> owner) {
+  auto fromCache = [which, take] { take(AnswerCache::Load(which).value_or(std::string()), true); };
+  if (address.empty()) {
+    ph::Log::Info(what + ": offline");
+    fromCache();
+    return;
+  }
+  ph::Log::Info(address);
+  ph::Http::GetText(address, [which, what, take, fromCache](ph::HttpResult r) {
+    if (!r.ok) {
+      ph::Log::Warning(what + ": " + r.error);
+      fromCache();
+      return;
+    }
+    if (take(r.body, false))
+      AnswerCache::Store(which, r.body);
+    else
+      fromCache();
+  }, owner);
 }
 
 // ---- the more-apps list
@@ -314,34 +585,43 @@ void PromoIconManager::DoInit() {
   started_ = true;
   std::string address = CPNS::PromoServer::Address(
       "/cpv2/svip", {{"app_id", AppPackage()}, {"platform", "android"}, {"cache", CPNS::PromoServer::CacheBreaker()}});
-  if (address.empty()) {
-    ph::Log::Info("more-apps list: offline");
-    return;
-  }
-  ph::Log::Info(address);
-  ph::Http::GetText(address, [](ph::HttpResult result) {
-    if (!result.ok) {
-      ph::Log::Warning("more-apps list: " + result.error);
-      return;
-    }
-    if (PromoSlot()) PromoSlot()->Receive(result.body);
+  FetchAnswer(address, Answer::MoreApps, "more-apps list", [](const std::string& text, bool cachedOnly) {
+    PromoIconManager* me = PromoSlot().get();
+    if (!me || (cachedOnly && text.empty())) return true;
+    return me->Take(text, cachedOnly);
   });
 }
 
-void PromoIconManager::Receive(const std::string& text) {
+void PromoIconManager::Receive(const std::string& text) { Take(text, false); }
+
+void PromoIconManager::ReceiveCached(const std::string& text) { Take(text, true); }
+
+bool PromoIconManager::Take(const std::string& text, bool cachedOnly) {
   ph::Log::Info(text.substr(0, 200));
   PromoJsonData data;
   std::string error;
   if (!PromoJsonData::Parse(text, data, error)) {
-    ph::Log::Warning("more-apps list: " + error);
-    return;
+    ph::Log::Warning(std::string(cachedOnly ? "kept " : "") + "more-apps list: " + error);
+    return false;
+  }
+  std::vector<PromoItemData> items;
+  LocalFileManager& icons = LocalFileManager::Instance();
+  if (cachedOnly) icons.DoInit();
+  for (const PromoJsonGameItem& a : data.apps) {
+    std::string icon = data.baseUrl + a.icon;
+    if (cachedOnly && !icons.Holds(icon)) continue;
+    items.push_back({icon, a.link, a.name, {}});
+  }
+  if (cachedOnly && items.empty()) {
+    ph::Log::Info("more-apps list: none of the kept apps has its icon on the device");
+    return true;
   }
   jsonData = std::move(data);
-  items_.clear();
-  for (const PromoJsonGameItem& a : jsonData.apps) items_.push_back({jsonData.baseUrl + a.icon, a.link, a.name, {}});
+  items_ = std::move(items);
   ready = true;
   if (OnReady) OnReady();
-  ph::Log::Info("成功获取到数据");
+  ph::Log::Info(cachedOnly ? "more-apps list: from the device" : "成功获取到数据");
+  return true;
 }
 
 void PromoIconManager::LogEvent(const std::string& eventName) {

@@ -1,6 +1,7 @@
 // The promotion layer's lower half: the icon cache on the device (an index plus one file per icon),
-// the download queue (three at a time) and the more-apps list. Plain objects made on first use; main
-// thread only; downloads complete through Http's per-frame pump.
+// the download queue (three at a time) and the more-apps list. Plain objects made on first use, used
+// from the main thread; transfers complete through Http's per-frame pump, and decoding and writing the
+// icon files run on a worker whose results arrive in a later frame.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/net/Http.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 
 namespace DorvoFMK {
 
@@ -40,12 +44,13 @@ class CachedFile : public LoadableItem, public std::enable_shared_from_this<Cach
   std::vector<SpriteCallback> listeners;
   int failures = 0;  // failed downloads this run
 
-  // READY: calls back at once. Otherwise waits for the download, starting it if none runs.
+  // READY: calls back at once. Otherwise waits for the download, starting it if none runs (offline
+  // none starts: no request is made without a server).
   void GetIcon(SpriteCallback onSpriteLoaded);
   void DoLoad() override;
 
  private:
-  void Finish(bool ok, const std::string& error);
+  void Finish(std::shared_ptr<ph::Texture2D> texture, const std::string& error);
   ph::HttpHandle request_;
 };
 
@@ -71,6 +76,8 @@ class LocalFileManager {
   // IndexWriter in PromoIndex.h).
   void Add(const std::shared_ptr<CachedFile>& entry);
   int ReadyCount() const;
+  // Whether the icon of `link` is on the device and decoded (never makes an entry).
+  bool Holds(const std::string& link) const;
 
   // Forgets everything (tests, a new data folder). Downloads in flight are cancelled.
   static void Reset();
@@ -89,6 +96,31 @@ class DownloadManager {
  private:
   void Loaded(LoadableItem* item);
 };
+
+// The promotion server's last good answers, kept beside the icon index so that offline (or while the
+// server fails) the panels show the apps whose icons are on the device: "promos/<name>.json", each
+// written as a new file then renamed, off the frame.
+enum class Answer { MoreApps, AppInfo, PageConfig, LoadingCp };
+
+struct AnswerCache {
+  static constexpr size_t kMaxBytes = size_t{1} << 20;
+  static std::filesystem::path File(Answer which);
+  // Keeps an answer that parsed.
+  static void Store(Answer which, std::string text);
+  // The kept answer; nothing when there is none, or it is over kMaxBytes or not UTF-8 (one log line).
+  // Its JSON is the caller's to check, as a fresh answer's is.
+  static std::optional<std::string> Load(Answer which);
+  // Waits until every answer stored so far is on disk.
+  static void Flush();
+};
+
+// Asks the server for one answer. `take(text, false)` gets the server's answer and says whether it was
+// usable; a usable answer is kept. Offline, when the request fails or the answer was not usable,
+// `take(kept, true)` gets the kept answer instead (empty when none is kept). Nothing is called when
+// `owner` (optional) is gone before the answer.
+using AnswerTaker = std::function<bool(const std::string& text, bool cachedOnly)>;
+void FetchAnswer(const std::string& address, Answer which, const std::string& what, AnswerTaker take,
+                 ph::Ref<ph::Object> owner = {});
 
 struct DorvoFMKUtils {
   static void Init() { LocalFileManager::Instance().DoInit(); }
@@ -130,9 +162,12 @@ class PromoIconManager {
   void LogEvent(const std::string& eventName);
   // Takes a server answer as DoInit's request would (tests, tools).
   void Receive(const std::string& text);
+  // Takes the kept answer: only the apps whose icons are on the device; not ready when none is.
+  void ReceiveCached(const std::string& text);
   static void Reset();
 
  private:
+  bool Take(const std::string& text, bool cachedOnly);
   std::vector<PromoItemData> items_;
   bool started_ = false;
 };

@@ -67,20 +67,29 @@ bool ServerData::Parse(const std::string& text, ServerData& out, std::string& er
 void RequestAppInfo(const ph::Object* owner, std::function<void(const ServerData&)> done) {
   std::string address = PromoServer::Address(
       "/appinfo/getUnityInfo/", {{"app_id", AppPackage()}, {"platform", "android"}, {"_cache", CacheTime()}});
-  if (address.empty()) return;
-  ph::Http::GetText(address, [done](ph::HttpResult r) {
-    if (!r.ok) {
-      ph::Log::Warning("app-info list: " + r.error);
-      return;
-    }
+  auto take = [done](const std::string& text, bool cachedOnly) {
     ServerData data;
     std::string error;
-    if (!ServerData::Parse(r.body, data, error)) {
-      ph::Log::Warning("app-info list: " + error);
-      return;
+    if (cachedOnly && text.empty()) {
+      done({});  // nothing kept: the panel hides
+      return true;
+    }
+    if (!ServerData::Parse(text, data, error)) {
+      ph::Log::Warning(std::string(cachedOnly ? "kept " : "") + "app-info list: " + error);
+      if (cachedOnly) done({});
+      return false;
+    }
+    if (cachedOnly) {
+      // Only the apps whose icons are on the device (and the badge when it is).
+      auto& icons = DorvoFMK::LocalFileManager::Instance();
+      icons.DoInit();
+      std::erase_if(data.apps, [&](const ServerData::App& a) { return !icons.Holds(data.baseUrl + a.icon); });
+      if (!data.more.empty() && !icons.Holds(data.baseUrl + data.more)) data.more.clear();
     }
     done(data);
-  }, ph::Ref<ph::Object>(owner));
+    return true;
+  };
+  DorvoFMK::FetchAnswer(address, DorvoFMK::Answer::AppInfo, "app-info list", take, ph::Ref<ph::Object>(owner));
 }
 
 bool IsPad() {
@@ -132,10 +141,6 @@ void MoreApp::Awake() {
 
 void MoreApp::Start() {
   ifPad = IsPad();
-  if (!PromoServer::Online()) {
-    GetNode()->SetActive(false);  // nothing to show offline: no empty frame
-    return;
-  }
   ph::Ref<MoreApp> self(this);
   RequestAppInfo(this, [self](const ServerData& d) {
     if (MoreApp* me = self.Get()) me->Fill(d);
@@ -246,10 +251,6 @@ ph::Routine MoreApp::ShowWhenNear(ph::Ref<ph::Node> view, std::shared_ptr<Server
 // ---- the strip
 
 void MoreAppCount::Start() {
-  if (!PromoServer::Online()) {
-    GetNode()->SetActive(false);
-    return;
-  }
   ph::Ref<MoreAppCount> self(this);
   RequestAppInfo(this, [self](const ServerData& d) {
     if (MoreAppCount* me = self.Get()) me->Fill(d);
@@ -291,10 +292,6 @@ void MyMoreApp5::Start() {
   bool tablet = IsPad();
   if (ph::Node* p = pad.Get()) p->SetActive(tablet);
   if (ph::Node* p = phone.Get()) p->SetActive(!tablet);
-  if (!PromoServer::Online()) {
-    GetNode()->SetActive(false);
-    return;
-  }
   ph::Ref<MyMoreApp5> self(this);
   RequestAppInfo(this, [self](const ServerData& d) {
     if (MyMoreApp5* me = self.Get()) me->Fill(d);
@@ -302,6 +299,7 @@ void MyMoreApp5::Start() {
 }
 
 void MyMoreApp5::Fill(const ServerData& list) {
+  GetNode()->SetActive(!list.apps.empty());
   ph::Node* layout = pad.Get() && pad->ActiveSelf() ? pad.Get() : phone.Get();
   if (!layout) return;
   for (int i = 0; i < layout->ChildCount(); ++i) {

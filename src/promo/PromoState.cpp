@@ -1,9 +1,13 @@
 #include "promo/PromoState.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "platform/core/World.h"
 #include "promo/BigMap.h"
 #include "promo/CPNS.h"
 #include "promo/DorvoFMK.h"
+#include "promo/MoreApps.h"
 #include "promo/PromoServer.h"
 #include "promo/QuitPanel.h"
 
@@ -62,6 +66,31 @@ nlohmann::json PromoState() {
   CPDetail* detail = FindAny<CPDetail>();
   p["detailOpen"] = detail && detail->GetNode()->ActiveInHierarchy();
   p["lastLink"] = LastGuardedLink();
+  // The promotion panels on screen, each with the number of apps it shows.
+  json panels = json::object();
+  auto shown = [](ph::Node* n) {
+    int count = 0;
+    for (int i = 0; n && i < n->ChildCount(); ++i) count += n->GetChild(i)->ActiveSelf();
+    return count;
+  };
+  if (CPStartPage* s = FindAny<CPStartPage>(); s && s->GetNode()->ActiveInHierarchy())
+    panels["startPage"] = shown(s->itemContainer.Get());
+  if (WexaCp2025* w = FindAny<WexaCp2025>(); w && w->GetNode()->ActiveInHierarchy())
+    panels["sidePanel"] = static_cast<int>(w->items.size());
+  if (MoreAppCount* m = FindAny<MoreAppCount>(); m && m->GetNode()->ActiveInHierarchy()) {
+    ph::Node* content = m->GetNode()->Find("Content");
+    panels["strip"] = shown(content ? content : m->GetNode());
+  }
+  if (Play2025* c = FindAny<Play2025>(); c && c->GetNode()->ActiveInHierarchy())
+    panels["cycling"] = static_cast<int>(c->icons.size());
+  p["panels"] = std::move(panels);
+  json kept = json::array();
+  for (auto [which, name] : {std::pair{DorvoFMK::Answer::MoreApps, "moreApps"}, {DorvoFMK::Answer::AppInfo, "appInfo"},
+                             {DorvoFMK::Answer::PageConfig, "pages"}, {DorvoFMK::Answer::LoadingCp, "loading"}}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(DorvoFMK::AnswerCache::File(which), ec)) kept.push_back(name);
+  }
+  p["kept"] = std::move(kept);
   return p;
 }
 

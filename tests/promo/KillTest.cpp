@@ -32,6 +32,7 @@ TEST(PromoKillChild, FetchIcons) {
   const char* round = std::getenv("PROMO_KILL_ROUND");
   if (!base || !dir || !round) GTEST_SKIP() << "run by PromoKillTest only";
   ph::DataFolder::SetOverride(dir);
+  CPNS::PromoServer::SetOverride(base);
   ph::World world;
   int got = 0;
   for (int i = 0; i < 12; ++i) {

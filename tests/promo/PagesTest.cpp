@@ -2,6 +2,9 @@
 // the more-apps panels and the big map's scrolling and taps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "PromoTestSupport.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/Resources.h"
@@ -126,6 +129,42 @@ TEST_F(PagesTest, StartPageFromTheServerOpensTheDetailAndShowsItsRowAndButtons) 
   eighth->OnClick();
   EXPECT_EQ(events.size(), logged + 1);
   EXPECT_EQ(events.back(), "内推荐7位置的点击次数");
+}
+
+TEST_F(PagesTest, DetailItemsAskForTheirIconOnlyOnceLeftOfTheLineAtX1500) {
+  CPManager* m = CPManager::Instance();
+  struct Case {
+    float listX, itemX;
+    bool start, asksAtOnce;
+  } cases[] = {{0, 1700, false, false}, {600, 1000, false, false}, {400, 1000, false, true},
+               {0, 1500, false, true},  {0, 5000, true, true}};
+  std::vector<CPItem*> items;
+  std::vector<ph::Node*> lists;
+  for (const Case& c : cases) {
+    ph::Node* list = UiNode("List", m->GetNode());
+    list->SetLocalPosition({c.listX, 0, 0});
+    ph::Node* n = UiNode("Item", list);
+    n->SetLocalPosition({c.itemX, 0, 0});
+    n->AddComponent<ph::Image>();
+    n->AddComponent<ph::Button>();
+    auto* item = n->AddComponent<CPItem>();
+    item->SetInfo("market://details?id=org.example.oceanpals", server.IconUrl("OceanPals"), c.start);
+    items.push_back(item);
+    lists.push_back(list);
+  }
+  world->StepFrames(3);
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i]->started, cases[i].asksAtOnce);
+  }
+  // Scrolled left past the line, the waiting ones ask; every icon arrives.
+  for (ph::Node* list : lists) list->SetLocalPosition({-1000, 0, 0});
+  world->StepFrames(1);
+  for (CPItem* item : items) EXPECT_TRUE(item->started);
+  ASSERT_TRUE(StepUntil([&] {
+    return std::all_of(items.begin(), items.end(), [](CPItem* i) { return i->icon->sprite != nullptr; });
+  }));
+  EXPECT_EQ(server.Requests("/icons/OceanPals.png"), 1);
 }
 
 TEST_F(PagesTest, OfflineOrFailingConfigurationLeavesTheButtonsHiddenAndOpensNoPage) {
@@ -381,6 +420,9 @@ TEST_F(PagesTest, MoreAppColumnsSplitTheListAndHideOffline) {
     ph::Destroy(panel->GetNode());
     world->StepFrames(1);
   }
+  // Offline with nothing kept (the kept app-info list gone) the panel hides.
+  DorvoFMK::AnswerCache::Flush();
+  std::filesystem::remove(DorvoFMK::AnswerCache::File(DorvoFMK::Answer::AppInfo));
   CPNS::PromoServer::SetOverride("");
   MoreApp* offline = makePanel();
   world->StepFrames(2);

@@ -78,7 +78,9 @@ struct SceneLoaderState {
     }
     units = 1 + job.file->NodeCount();
     size_t doneUnits = 1 + job.file->FieldsReadUpTo();
-    op.progress_ = 0.9f * static_cast<float>(doneUnits) / static_cast<float>(units);
+    // Exactly 0.9 once everything is read: (0.9 * n) / n rounds below 0.9 for some n (3, 6, 9, ...), and
+    // callers wait for 0.9.
+    op.progress_ = doneUnits >= units ? 0.9f : 0.9f * (static_cast<float>(doneUnits) / static_cast<float>(units));
   }
 
   void EnsureHook() {

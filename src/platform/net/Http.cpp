@@ -30,7 +30,7 @@ namespace {
 enum class Kind { Text, File, Image };
 
 constexpr int64_t kPumpBudgetMicros = 250;
-constexpr int kMaxStartsPerPump = 4;  // connecting and sending a request costs tens of microseconds each
+constexpr int kMaxStartsPerPump = 1;  // connecting and sending a request costs up to a tenth of a millisecond
 
 struct Request {
   uint64_t id = 0;
