@@ -199,7 +199,6 @@ ph::Node* Topple::TiltNode() const {
 
 void Topple::Down() {
   sourceItem.Play(SoundType::dropWater);
-  rotate_Tween.Kill();
   if (ph::ColliderBase* c = toHit_Coll.Get()) c->SetEnabled(true);
   Show(effect.Get(), true);
   Tilt(rotate_Tween, TiltNode(), DragRotate_Z);
@@ -209,7 +208,6 @@ void Topple::Down() {
 
 void Topple::Up() {
   sourceItem.Stop();
-  rotate_Tween.Kill();
   Show(effect.Get(), false);
   Tilt(rotate_Tween, TiltNode(), 0);
   StopRoutine(pour_);
@@ -238,7 +236,6 @@ void Topple_Goods::Awake() {
 void Topple_Goods::Start() { PourWhileHeld(this, &Topple_Goods::Down, &Topple_Goods::Up); }
 
 void Topple_Goods::Down() {
-  rotate_Tween.Kill();
   if (ph::ColliderBase* c = toHit_Coll.Get()) c->SetEnabled(true);
   Show(effect.Get(), true);
   Tilt(rotate_Tween, rotate_Tf.Get(), DragRotate_Z);
@@ -247,7 +244,6 @@ void Topple_Goods::Down() {
 }
 
 void Topple_Goods::Up() {
-  rotate_Tween.Kill();
   Show(effect.Get(), false);
   Tilt(rotate_Tween, rotate_Tf.Get(), 0);
   StopRoutine(pour_);

@@ -34,7 +34,18 @@ ph::Vector3 CentreOf(ph::Node* n) {
 
 class ApartmentMonkey : public Room {
  protected:
-  ApartmentMonkey() : Room(RoomKind::Kitchen) {}
+  // The kitchen's cat and three guests from the cast, one in the bedroom, the living room and the
+  // bathroom, so beds, chairs, the tub and the toilet get sleepers and sitters close at hand too.
+  ApartmentMonkey() : Room(RoomKind::Kitchen) {
+    const std::pair<const char*, float> guests[] = {
+        {"Characters/Tuzi", -30}, {"Characters/Zhu", -54}, {"Characters/Banma", -74}};
+    for (auto [path, x] : guests) {
+      auto guest = ph::Resources::Load<ph::Template>(path);
+      EXPECT_TRUE(guest) << path;
+      if (guest) ph::Instantiate(guest, {x, -3.25f, 0}, ph::Quaternion::identity(), room.Get());
+    }
+    world->StepFrames(2);
+  }
 
   // The camera over x, kept inside the room as panning keeps it.
   void LookAt(float x) {
@@ -80,7 +91,7 @@ class ApartmentMonkey : public Room {
   }
 
   // One move of finger 0: a press on `from`, a glide to `to` over `frames` frames with the camera
-  // following (as edge scrolling does), a lift. Tap: from == to.
+  // following (as edge scrolling does), a lift. A tap has no `to`.
   struct Gesture {
     ph::Ref<ph::Node> from, to;
     ph::Vector3 start, end;
@@ -122,7 +133,7 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
 
   auto isCharacter = [](ph::Node* n) { return n->GetComponent<Character>() != nullptr; };
   const int cast = Count(isCharacter);
-  ASSERT_GE(cast, 1);
+  ASSERT_EQ(cast, 4);
   // The foods there at start: each eaten or binned one comes back.
   std::vector<ph::Ref<Food>> foods;
   world->ForEachNode([&](ph::Node* n) {
@@ -132,7 +143,7 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
   const std::vector<ph::Ref<ph::Node>> slots = Slots(), toggles = Toggles(), mouths = Mouths();
   ASSERT_GE(slots.size(), 10u);
   ASSERT_GE(toggles.size(), 10u);
-  ASSERT_GE(mouths.size(), 2u);  // the kitchen cat's and the dragon's
+  ASSERT_GE(mouths.size(), 5u);  // the cast's and the dragons'
 
   // Live nodes beside the props (cooking makes new dishes, and they stay where the child leaves them):
   // the rooms and the effects in flight, puddles and puffs. Every effect ends, so this stays bounded.
@@ -175,7 +186,7 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
   const int frames = Frames();
   for (long frame = 0; frame < frames; ++frame) {
     if (!g.Running() && rest-- <= 0) {
-      // The last drag took: the prop now lies in the slot it was dragged onto.
+      // The last drag took: the prop now lies in the slot it was dragged onto (a feed never does).
       if (ph::Node *was = g.from.Get(), *onto = g.to.Get(); was && onto && was->IsChildOf(onto)) ++landed;
       std::uniform_int_distribution<int> pick(0, 11);
       int kind = pick(rng);
@@ -247,7 +258,7 @@ TEST_F(ApartmentMonkey, EveryPropOnEverySlotAndEveryToggleKeepTheBooks) {
     ASSERT_TRUE(ref.Get()) << "a food was lost";
     EXPECT_TRUE(ref->GetNode()->ActiveInHierarchy()) << ref->GetNode()->Path();
   }
-  std::printf("[ monkey ] apartment, seed %u: %d frames, %d drags over %zu prop-slot pairs (%d drags and feeds landed), %d taps over %zu toggles, "
+  std::printf("[ monkey ] apartment, seed %u: %d frames, %d drags over %zu prop-slot pairs (%d drags landed), %d taps over %zu toggles, "
               "%d feeds, %d random touches; live nodes beside the props %d at start, %d..%d; props %zu at start, at most %zu; at most %d "
               "steam rising from a prop, %d paper sheets out\n",
               seed, frames, drags, pairs.size(), landed, taps, toggles.size(), feeds,
