@@ -4,8 +4,8 @@
 //                        own three seconds are taken out
 //   CarouselFlingFrame   one frame of a fling: the move of every card, their scales, the wrap, the
 //                        nearest-card search
-//   EveryRoomVisited     resident memory once every room has been entered through the game's own
-//                        switch and looked at from wall to wall, drawn at 1920 x 1080 (counter rss_MB)
+//   EveryRoomVisited     resident memory once every room has been shown and looked at from wall to
+//                        wall, drawn at 1920 x 1080 (counter rss_MB)
 //
 //   bench_building
 #include <benchmark/benchmark.h>
@@ -23,9 +23,11 @@
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/camera/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/sdk/Dialog.h"
 #include "platform/ui/RectTransform.h"
 #include "shell/DontDestory.h"
+#include "shell/MyEvent.h"
 #include "shell/MyGlobal.h"
 #include "platform/anim/ArmatureData.h"
 
@@ -95,6 +97,7 @@ void BM_EveryRoomVisited(benchmark::State& state) {
   ph::bench::BenchGame game("playhouse-building-memory");
   ph::RegisterArmatureAssets();
   game.Draw();
+  const double engine = ResidentMB();
   ph::Dialogs::SetAutoAnswer(0);
   if (!ph::SceneLoader::LoadScene("Main")) {
     state.SkipWithError("Main did not load");
@@ -108,8 +111,10 @@ void BM_EveryRoomVisited(benchmark::State& state) {
     for (int v = 0; v <= static_cast<int>(SceneNameType::Main_Start); ++v) {
       auto room = static_cast<SceneNameType>(v);
       if (room == SceneNameType::none || room == SceneNameType::Loading) continue;
-      DontDestory::Instances()->LoadSceneFakeAsync(room, true);
-      game.world->StepSeconds(3.1);
+      // Shown as the switch under the cover does it, without the cover's seconds of frames.
+      DontDestory::Instances()->EnableScene(room);
+      MyEvent::Instances()->_LoadSceneDone(room);
+      game.world->StepFrames(3);
       // Pan from wall to wall a screen at a time, as a child looking around would.
       ph::Camera* cam = ph::Camera::Main();
       ph::Node* left = hub->leftRange.Get();
@@ -125,11 +130,12 @@ void BM_EveryRoomVisited(benchmark::State& state) {
       peak = std::max(peak, ResidentMB());
     }
   }
-  DontDestory::Instances()->sceneNameLayer.clear();
   ph::Dialogs::SetAutoAnswer(-1);
   state.counters["rss_MB"] = ResidentMB();
   state.counters["rss_peak_MB"] = peak;
   state.counters["rss_loaded_MB"] = loaded;
+  state.counters["rss_engine_MB"] = engine;
+  state.counters["rasterizations"] = ph::SpriteFiles::RasterizationCount();
 }
 BENCHMARK(BM_EveryRoomVisited)->Unit(benchmark::kMillisecond)->Iterations(1);
 

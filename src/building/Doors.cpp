@@ -247,25 +247,24 @@ void Main::OnLoadSceneDone(SceneNameType room) { SetShown(bgWeather, room == Sce
 
 void WindowSky::Start() {
   ChangeWeather* w = weather.Get();
-  ph::Node* room = GetNode();
-  while (room->Parent()) room = room->Parent();
-  if (!w || !sky || !windowSprite) {
-    ph::Log::Warning("WindowSky \"" + GetNode()->Path() + "\" lacks its weather, sky or window picture");
+  ph::Node* pattern = sky ? sky->Root() : nullptr;
+  if (!w || !windowSprite || !pattern || !pattern->Find("Day") || !pattern->Find("Night")) {
+    ph::Log::Warning("WindowSky \"" + GetNode()->Path() +
+                     "\" needs its weather, its window picture and a sky with Day and Night");
     return;
   }
+  ph::Node* room = GetNode();
+  while (room->Parent()) room = room->Parent();
   for (ph::SpriteRenderer* window : room->GetComponentsInChildren<ph::SpriteRenderer>(true)) {
     if (window->sprite != windowSprite) continue;  // loaded pictures are shared: one per file
     ph::Node* made = ph::Instantiate(sky, window->GetNode());
     made->SetName("WindowSky");
     made->SetLocalPosition({0, 0, 0});
     skies.emplace_back(made);
-    // Just under the window's own frame, whatever order the window is drawn in.
-    auto* day = made->Find("Day") ? made->Find("Day")->GetComponent<ph::SpriteRenderer>() : nullptr;
-    auto* night = made->Find("Night") ? made->Find("Night")->GetComponent<ph::SpriteRenderer>() : nullptr;
-    if (!day || !night) {
-      ph::Log::Warning("WindowSky: the sky template needs a Day and a Night picture");
-      continue;
-    }
+    // Just under the window's own frame and glass, whatever order the window is drawn in.
+    auto* day = made->Find("Day")->GetComponent<ph::SpriteRenderer>();
+    auto* night = made->Find("Night")->GetComponent<ph::SpriteRenderer>();
+    if (!day || !night) continue;
     day->sortingOrder = window->sortingOrder - 2;
     night->sortingOrder = window->sortingOrder - 1;
     w->day.emplace_back(day);

@@ -47,8 +47,13 @@ void LocalizationConfig::LoadFor(std::string_view systemLanguageName) {
   table->Load(systemLanguageName);
   std::string font = FontFileFor(table->Language());
   ph::standin::SetFont(font.empty() ? nullptr : ph::Font::Load(font));
-  ph::StoreReview::SetPromptTexts({table->Get(LocalizationKey::RateTitle), table->Get(LocalizationKey::RateMessage),
-                                   {table->Get(LocalizationKey::RateLater), table->Get(LocalizationKey::RateNow)}});
+  // A table short of the prompt's words leaves it in English rather than showing key names to a parent.
+  const LocalizationKey prompt[] = {LocalizationKey::RateTitle, LocalizationKey::RateMessage, LocalizationKey::RateLater,
+                                    LocalizationKey::RateNow};
+  bool whole = std::all_of(std::begin(prompt), std::end(prompt), [&](LocalizationKey k) { return table->datas.count(k); });
+  ph::StoreReview::SetPromptTexts(whole ? ph::DialogSpec{table->Get(prompt[0]), table->Get(prompt[1]),
+                                                         {table->Get(prompt[2]), table->Get(prompt[3])}}
+                                        : ph::StoreReview::EnglishPromptTexts());
   Table() = std::move(table);
 }
 

@@ -9,6 +9,8 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/sdk/Dialog.h"
+#include "platform/sdk/StoreReview.h"
 
 namespace {
 
@@ -68,6 +70,16 @@ TEST_F(TextTableFile, KeysByValueOrNameAndMissingOnes) {
   LocalizationConfig::LoadFor("French");
   EXPECT_EQ(LocalizationConfig::Instance().Get(LocalizationKey::gamename), "gamename");
   EXPECT_TRUE(log.Contains(ph::LogLevel::Error, "French-lang"));
+
+  // Without its words in the table the store's rating prompt keeps English, never key names.
+  ph::ReviewManager reviews;
+  ph::ReviewOperationPtr request = reviews.RequestReviewFlow();
+  world->Step();
+  reviews.LaunchReviewFlow(request->GetResult());
+  ASSERT_TRUE(ph::Dialogs::Current());
+  EXPECT_EQ(ph::Dialogs::Current()->title, ph::StoreReview::EnglishPromptTexts().title);
+  EXPECT_EQ(ph::Dialogs::Current()->buttons, ph::StoreReview::EnglishPromptTexts().buttons);
+  ph::Dialogs::Answer(0);
   LocalizationConfig::LoadFor("English");
 }
 

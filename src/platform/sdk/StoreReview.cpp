@@ -24,8 +24,7 @@ State& S() {
 }
 
 DialogSpec& PromptTexts() {
-  static DialogSpec texts{"Rate playhouse", "Enjoying the game? Tell other families what you think.",
-                          {"Not now", "Rate ★★★★★"}};
+  static DialogSpec texts = StoreReview::EnglishPromptTexts();
   return texts;
 }
 
@@ -101,6 +100,10 @@ int StoreReview::PromptCount() { return S().prompts; }
 int StoreReview::RatedCount() { return S().rated; }
 
 void StoreReview::Reset() { S() = State{}; }
+
+DialogSpec StoreReview::EnglishPromptTexts() {
+  return {"Rate playhouse", "Enjoying the game? Tell other families what you think.", {"Not now", "Rate ★★★★★"}};
+}
 
 void StoreReview::SetPromptTexts(DialogSpec texts) {
   // The answer "Rate" is the second button: a table short of it keeps the English words.

@@ -67,6 +67,7 @@ struct StoreReview {
   // The prompt's words: a phone's store speaks the device's language, so the game hands them over.
   // Kept across Reset; English until set.
   static void SetPromptTexts(DialogSpec texts);
+  static DialogSpec EnglishPromptTexts();
 };
 
 }  // namespace ph
