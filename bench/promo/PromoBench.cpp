@@ -136,6 +136,7 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
   server.SetIconDelayMs(30);
   CPNS::PromoServer::SetOverride(server.Base());
   double worst = 0, worstFirst = 0, worstCpu = 0;
+  int frames = 0, overHalf = 0;
   int maxInFlight = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -157,6 +158,8 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
       world->Step();
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       worstCpu = std::max(worstCpu, ThreadCpuMs() - c0);
+      ++frames;
+      overHalf += ms > 0.5;
       // The first frame of a world starts the transfer machinery (and the world itself): told apart.
       if (frame++ == 0)
         worstFirst = std::max(worstFirst, ms);
@@ -175,6 +178,8 @@ void BM_FrameWhileDownloading(benchmark::State& state) {
   }
   state.counters["worst_frame_ms"] = worst;
   state.counters["worst_frame_cpu_ms"] = worstCpu;
+  state.counters["frames"] = frames;
+  state.counters["frames_over_0.5ms"] = overHalf;
   state.counters["first_frame_ms"] = worstFirst;
   state.counters["max_in_flight"] = maxInFlight;
   CPNS::PromoServer::SetOverride("");

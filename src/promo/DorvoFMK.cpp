@@ -19,6 +19,7 @@
 #include "platform/net/Sha1.h"
 #include "platform/render/Texture.h"
 #include "platform/store/DataFolder.h"
+#include "promo/Lazy.h"
 #include "promo/PromoIndex.h"
 #include "promo/PromoServer.h"
 
@@ -245,18 +246,6 @@ std::shared_ptr<ph::Sprite> SpriteOf(std::shared_ptr<ph::Texture2D> texture, con
   return sprite;
 }
 
-std::unique_ptr<LocalFileManager>& FileManagerSlot() {
-  static std::unique_ptr<LocalFileManager> slot;
-  return slot;
-}
-std::unique_ptr<DownloadManager>& DownloadSlot() {
-  static std::unique_ptr<DownloadManager> slot;
-  return slot;
-}
-std::unique_ptr<PromoIconManager>& PromoSlot() {
-  static std::unique_ptr<PromoIconManager> slot;
-  return slot;
-}
 
 }  // namespace
 
@@ -331,17 +320,13 @@ void CachedFile::Finish(std::shared_ptr<ph::Texture2D> texture, const std::strin
 
 // ---- the cache
 
-LocalFileManager& LocalFileManager::Instance() {
-  auto& slot = FileManagerSlot();
-  if (!slot) slot = std::make_unique<LocalFileManager>();
-  return *slot;
-}
+LocalFileManager& LocalFileManager::Instance() { return Lazy<LocalFileManager>::Get(); }
 
 void LocalFileManager::Reset() {
   TheWorker().Clear();
   IndexWriter::Flush();
   DownloadManager::Reset();
-  FileManagerSlot().reset();
+  Lazy<LocalFileManager>::Reset();
 }
 
 void LocalFileManager::DoInit() {
@@ -440,13 +425,9 @@ int LocalFileManager::ReadyCount() const {
 
 // ---- the queue
 
-DownloadManager& DownloadManager::Instance() {
-  auto& slot = DownloadSlot();
-  if (!slot) slot = std::make_unique<DownloadManager>();
-  return *slot;
-}
+DownloadManager& DownloadManager::Instance() { return Lazy<DownloadManager>::Get(); }
 
-void DownloadManager::Reset() { DownloadSlot().reset(); }
+void DownloadManager::Reset() { Lazy<DownloadManager>::Reset(); }
 
 void DownloadManager::Add(std::shared_ptr<LoadableItem> item) {
   if (static_cast<int>(loading.size()) >= MAX_THREADS) {
@@ -572,13 +553,9 @@ bool PromoJsonData::Parse(const std::string& text, PromoJsonData& out, std::stri
   return true;
 }
 
-PromoIconManager& PromoIconManager::Instance() {
-  auto& slot = PromoSlot();
-  if (!slot) slot = std::make_unique<PromoIconManager>();
-  return *slot;
-}
+PromoIconManager& PromoIconManager::Instance() { return Lazy<PromoIconManager>::Get(); }
 
-void PromoIconManager::Reset() { PromoSlot().reset(); }
+void PromoIconManager::Reset() { Lazy<PromoIconManager>::Reset(); }
 
 void PromoIconManager::DoInit() {
   if (started_) return;
@@ -586,7 +563,7 @@ void PromoIconManager::DoInit() {
   std::string address = CPNS::PromoServer::Address(
       "/cpv2/svip", {{"app_id", AppPackage()}, {"platform", "android"}, {"cache", CPNS::PromoServer::CacheBreaker()}});
   FetchAnswer(address, Answer::MoreApps, "more-apps list", [](const std::string& text, bool cachedOnly) {
-    PromoIconManager* me = PromoSlot().get();
+    PromoIconManager* me = Lazy<PromoIconManager>::Slot().get();
     if (!me || (cachedOnly && text.empty())) return true;
     return me->Take(text, cachedOnly);
   });

@@ -1,7 +1,8 @@
 // Panels that show the maker's other apps with icons opening their store pages (behind the gate):
 // the side panel with two columns or a scrolling list, a strip of N icons, fixed slots, the scrolling
 // panel fed by the more-apps list, a picture cycling through icons, a recommendation card and a button
-// for one named app. Without data (offline, a failed request) a panel hides itself.
+// for one named app. Offline or while the server fails a panel shows the apps of the kept answer whose
+// icons are on the device, and hides itself when there are none.
 #pragma once
 
 #include <functional>

@@ -10,14 +10,11 @@
 #include "platform/input/Input.h"
 #include "platform/system/System.h"
 #include "promo/CPNS.h"
+#include "promo/Lazy.h"
 
 namespace CPNS {
 
 namespace {
-std::unique_ptr<AppDetailsCtrl>& DetailsSlot() {
-  static std::unique_ptr<AppDetailsCtrl> slot;
-  return slot;
-}
 std::string Unquote(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
@@ -33,13 +30,9 @@ std::vector<std::string> SplitCommas(const std::string& line) {
 }
 }  // namespace
 
-AppDetailsCtrl& AppDetailsCtrl::Instances() {
-  auto& slot = DetailsSlot();
-  if (!slot) slot = std::make_unique<AppDetailsCtrl>();
-  return *slot;
-}
+AppDetailsCtrl& AppDetailsCtrl::Instances() { return DorvoFMK::Lazy<AppDetailsCtrl>::Get(); }
 
-void AppDetailsCtrl::Reset() { DetailsSlot().reset(); }
+void AppDetailsCtrl::Reset() { DorvoFMK::Lazy<AppDetailsCtrl>::Reset(); }
 
 void AppDetailsCtrl::EnsureLoaded() {
   if (loaded_) return;

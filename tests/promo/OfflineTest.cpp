@@ -6,6 +6,7 @@
 
 #include "PromoTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/net/Sha1.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "promo/CPNS.h"
@@ -43,8 +44,13 @@ class OfflineTest : public promotest::PromoFixture {
       return info && got == 2 && PromoIconManager::Instance().Ready() && CPNS::CPNSData::config.IsReady() &&
              CPNS::LoadingCpManager::Instance()->Ready();
     }));
+    // The pages queue icons of their own: let them end, then leave only the two on the device.
+    ASSERT_TRUE(StepUntil([&] { return ph::Http::PendingCount() == 0 && DownloadManager::Instance().loading.empty(); }));
     AnswerCache::Flush();
-    IndexWriter::Flush();
+    promotest::ResetPromo();
+    std::vector<IndexRecord> two;
+    for (const std::string& url : Kept()) two.push_back({ph::Sha1Hex(url), url});
+    ASSERT_TRUE(WriteIndexFile(CachePaths::Index(), two));
     for (Answer a : {Answer::MoreApps, Answer::AppInfo, Answer::PageConfig, Answer::LoadingCp})
       EXPECT_TRUE(fs::is_regular_file(AnswerCache::File(a)));
   }
