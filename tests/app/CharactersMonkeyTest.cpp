@@ -358,7 +358,11 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
     if (MyGlobal::Existing() != hub) {
       for (FingerState& f : fingers) f.down = false;
       script.clear();
-      for (int i = 0; i < 900 && !(MyGlobal::Existing() && ph::Camera::Main() && !MaskOn()); ++i) world->Step();
+      std::printf("[ monkey   ] frame %ld: a fresh main scene (hub %s)\n", frame, MyGlobal::Existing() ? "new" : "none");
+      for (int i = 0; i < 900 && !(MyGlobal::Existing() && ph::Camera::Main() && !MaskOn()); ++i) {
+        if (CPNS::BigMap* map = CPNS::BigMap::Existing(); map && map->Shown()) map->BackToScene();
+        world->Step();
+      }
       hub = MyGlobal::Existing();
       dd = DontDestory::Instances();
       if (!hub || !ph::Camera::Main()) {
