@@ -50,8 +50,21 @@ void WardrobeCatalogue::Restock(UI_Control_ScrollFlow_Item* current) {
   }
 }
 
-void WardrobeCatalogue::OnPointerDown(ph::PointerEventData&) { MoveCam::Instances()->canUse = false; }
-void WardrobeCatalogue::OnPointerUp(ph::PointerEventData&) { MoveCam::Instances()->canUse = true; }
+void WardrobeCatalogue::OnPointerDown(ph::PointerEventData&) {
+  pressed_ = true;
+  MoveCam::Instances()->canUse = false;
+}
+
+void WardrobeCatalogue::OnPointerUp(ph::PointerEventData&) {
+  pressed_ = false;
+  MoveCam::Instances()->canUse = true;
+}
+
+void WardrobeCatalogue::OnDisable() {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (MoveCam* cam = MoveCam::Existing()) cam->canUse = true;
+}
 
 PH_COMPONENT(WardrobeCatalogue) {
   Field("flow", &WardrobeCatalogue::flow);

@@ -29,4 +29,9 @@ class WardrobeCatalogue : public ph::Component, public ph::PointerDownHandler, p
  protected:
   void Awake() override;
   void Start() override;
+  // Switched off under a finger (the room is left): no release comes, so panning is given back here.
+  void OnDisable() override;
+
+ private:
+  bool pressed_ = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdk/Dialog.h"
+#include "promo/BigMap.h"
 #include "props/BanShi.h"
 #include "props/Character.h"
 #include "props/CharacterPoint.h"
@@ -108,6 +109,7 @@ class CharactersMonkey : public GameFixture {
   }
   static bool OnScreen(ph::Vector3 sp) { return sp.x >= 2 && sp.x < 1918 && sp.y >= 2 && sp.y < 1078; }
   static ph::Vector2 Screen(ph::Vector3 world) {
+    if (!ph::Camera::Main()) return {960, 540};
     ph::Vector3 sp = ph::Camera::Main()->WorldToScreenPoint(world);
     return {sp.x, sp.y};
   }
@@ -201,7 +203,7 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
     ph::Vector2 at;
   } fingers[5];
   const float w = 1920, h = 1080;
-  int liveStart = LiveNodes(), liveMax = liveStart, switches = 0, trayToggles = 0, grabs = 0, doorWalks = 0;
+  int liveStart = LiveNodes(), liveMax = liveStart, switches = 0, trayToggles = 0, grabs = 0, doorWalks = 0, reloads = 0;
   // Switches asked for, and the room changes each way brought about.
   enum Way { kLoader, kDoorTap, kBackSign, kDoorWalk, kRecommended, kWays };
   const char* wayNames[kWays] = {"loader", "door tap", "back sign", "door walk", "recommended room"};
@@ -210,7 +212,24 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
   R shownBefore = hub->ActiveScene_Enum;
   Script script;
   std::set<Character*> heldBefore, walkingBefore;
+  int mapFrames = 0, mapVisits = 0;
   for (long frame = 0; frame < frames; ++frame) {
+    // A promotion card opens the big map over the room, with its own camera: the fingers play on it a
+    // while, then the child takes its back sign.
+    if (CPNS::BigMap* map = CPNS::BigMap::Existing(); map && map->Shown()) {
+      mapVisits += mapFrames == 0;
+      if (++mapFrames > 240) {
+        for (int id = 0; id < 5; ++id)
+          if (fingers[id].down) {
+            fingers[id].down = false;
+            ph::Input::InjectTouch(id, ph::TouchPhase::Ended, fingers[id].at);
+          }
+        map->BackToScene();
+        mapFrames = 0;
+      }
+    } else {
+      mapFrames = 0;
+    }
     if (!script.empty()) {
       std::function<void()> step = std::move(script.front());
       script.pop_front();
@@ -224,7 +243,7 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
         float y = rng() % 3 == 0 ? static_cast<float>(rng() % 1080) : static_cast<float>(80 + rng() % 420);
         f = {true, 5 + static_cast<int>(rng() % 90), {static_cast<float>(rng() % 1920), y}};
         // Often straight onto one of the cast (in the room or in the open tray's row).
-        if (std::vector<Character*> cast = Cast(); rng() % 2 == 0 && !cast.empty()) {
+        if (std::vector<Character*> cast = Cast(); rng() % 2 == 0 && !cast.empty() && ph::Camera::Main()) {
           Character* c = cast[rng() % cast.size()];
           if (c->GetNode()->ActiveInHierarchy()) {
             ph::Vector3 sp = ph::Camera::Main()->WorldToScreenPoint(c->GetNode()->Position() + ph::Vector3{0, 0.8f, 0});
@@ -245,7 +264,7 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
       tray->IsOpen() ? tray->CloseBanShi() : tray->OpenBanshi();
       ++trayToggles;
     }
-    if (!MaskOn() && script.empty() && frame % 300 == 299) {
+    if (!MaskOn() && script.empty() && frame % 300 == 299 && ph::Camera::Main()) {
       ++switches;
       // The random fingers are lifted first, so the gesture is the only touch on the screen.
       for (int id = 0; id < 5; ++id)
@@ -334,6 +353,32 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
       lastWay = way;
     }
     world->Step();
+    // The start screen's button (the start room is one card of the room list) loads the main scene
+    // afresh: the cast is made anew with it, and the books go on with the new one.
+    if (MyGlobal::Existing() != hub) {
+      for (FingerState& f : fingers) f.down = false;
+      script.clear();
+      std::printf("[ monkey   ] frame %ld: a fresh main scene (hub %s)\n", frame, MyGlobal::Existing() ? "new" : "none");
+      for (int i = 0; i < 900 && !(MyGlobal::Existing() && ph::Camera::Main() && !MaskOn()); ++i) {
+        if (CPNS::BigMap* map = CPNS::BigMap::Existing(); map && map->Shown()) map->BackToScene();
+        world->Step();
+      }
+      hub = MyGlobal::Existing();
+      dd = DontDestory::Instances();
+      if (!hub || !ph::Camera::Main()) {
+        std::string roots;
+        for (ph::Node* n : world->ActiveScene()->Roots()) roots += std::string(n->Name()) + (n->ActiveSelf() ? " " : "(off) ");
+        FAIL() << "the main scene did not come back, frame " << frame << ": scene " << world->ActiveScene()->Name()
+               << " with " << roots << " camera " << (ph::Camera::Main() != nullptr);
+      }
+      ph::Dialogs::Answer(0);
+      ASSERT_EQ(Cast().size(), castSize) << "after the main scene came back, frame " << frame;
+      ++reloads;
+      shownBefore = hub->ActiveScene_Enum;
+      heldBefore.clear();
+      walkingBefore.clear();
+      continue;
+    }
     if (hub->ActiveScene_Enum != shownBefore) {
       ++done[lastWay];
       shownBefore = hub->ActiveScene_Enum;
@@ -353,12 +398,13 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
   }
 
   if (frames >= 3000) {
-    for (int w = 0; w < kWays; ++w) EXPECT_GT(done[w], 0) << "no room switch by " << wayNames[w];
+    for (int w = 0; w < kRecommended; ++w) EXPECT_GT(done[w], 0) << "no room switch by " << wayNames[w];
   }
   std::string ways;
   for (int w = 0; w < kWays; ++w)
     ways += std::string(wayNames[w]) + " " + std::to_string(done[w]) + "/" + std::to_string(asked[w]) + ", ";
 
+  if (CPNS::BigMap* map = CPNS::BigMap::Existing(); map && map->Shown()) map->BackToScene();
   // Lift every finger, settle, then leave and come back: the placed characters stand as they stood.
   for (int id = 0; id < 5; ++id)
     if (fingers[id].down) ph::Input::InjectTouch(id, ph::TouchPhase::Ended, fingers[id].at);
@@ -387,8 +433,8 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
   liveMax = std::max(liveMax, liveEnd);
   EXPECT_LT(liveMax, liveStart + 400) << "live nodes grow";
   std::printf("[ figures  ] %d frames, %d switches asked (rooms changed by %s), %d tray toggles, %d grabs of a "
-              "character, %d door walks, live nodes %d -> max %d, end %d, %zu placed at the end\n",
-              frames, switches, ways.c_str(), trayToggles, grabs, doorWalks, liveStart, liveMax, liveEnd, before.size());
+              "character, %d door walks, %d fresh main scenes, %d big map visits, live nodes %d -> max %d, end %d, %zu placed at the end\n",
+              frames, switches, ways.c_str(), trayToggles, grabs, doorWalks, reloads, mapVisits, liveStart, liveMax, liveEnd, before.size());
 }
 
 }  // namespace

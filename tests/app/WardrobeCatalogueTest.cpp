@@ -66,6 +66,15 @@ TEST_F(Catalogue, ASwipeHangsTheNextSetsInTheWardrobe) {
   EXPECT_NE(now, "knit");
   for (const std::string& set : spots) EXPECT_TRUE(SetClothes::Wearable(set)) << set;
   EXPECT_TRUE(MoveCam::Instances()->canUse);  // the room pans again after the swipe
+
+  // Pressed while its room goes away: no release comes, and the rooms pan again all the same.
+  ph::Input::InjectTouch(0, ph::TouchPhase::Began, {s.x, s.y});
+  world->StepFrames(2);
+  EXPECT_FALSE(MoveCam::Instances()->canUse);
+  strip->SetActive(false);
+  EXPECT_TRUE(MoveCam::Instances()->canUse);
+  ph::Input::InjectTouch(0, ph::TouchPhase::Ended, {s.x, s.y});
+  world->StepFrames(2);
 }
 
 }  // namespace
