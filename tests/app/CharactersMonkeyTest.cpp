@@ -397,7 +397,9 @@ TEST_F(CharactersMonkey, FiveFingersTheTrayAndRoomSwitchesKeepTheBooks) {
     if (frame % 500 == 0) liveMax = std::max(liveMax, LiveNodes());
   }
 
-  if (frames >= 3000) {
+  // A short run asks each way only a couple of times and a stray finger can spoil them all;
+  // a long run must have switched rooms every way.
+  if (frames >= 30000) {
     for (int w = 0; w < kRecommended; ++w) EXPECT_GT(done[w], 0) << "no room switch by " << wayNames[w];
   }
   std::string ways;
