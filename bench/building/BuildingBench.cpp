@@ -84,20 +84,11 @@ void BM_CarouselFlingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CarouselFlingFrame)->Unit(benchmark::kMicrosecond);
 
-// Resident set size of this process in MB.
-double ResidentMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-
 void BM_EveryRoomVisited(benchmark::State& state) {
   ph::bench::BenchGame game("playhouse-building-memory");
   ph::RegisterArmatureAssets();
   game.Draw();
-  const double engine = ResidentMB();
+  const double engine = ph::bench::ResidentMB();
   ph::Dialogs::SetAutoAnswer(0);
   if (!ph::SceneLoader::LoadScene("Main")) {
     state.SkipWithError("Main did not load");
@@ -105,7 +96,7 @@ void BM_EveryRoomVisited(benchmark::State& state) {
   }
   game.world->StepSeconds(3.1);
   MyGlobal* hub = MyGlobal::Existing();
-  const double loaded = ResidentMB();
+  const double loaded = ph::bench::ResidentMB();
   double peak = loaded;
   for (auto _ : state) {
     for (int v = 0; v <= static_cast<int>(SceneNameType::Main_Start); ++v) {
@@ -127,11 +118,11 @@ void BM_EveryRoomVisited(benchmark::State& state) {
           game.world->StepFrames(2);
         }
       }
-      peak = std::max(peak, ResidentMB());
+      peak = std::max(peak, ph::bench::ResidentMB());
     }
   }
   ph::Dialogs::SetAutoAnswer(-1);
-  state.counters["rss_MB"] = ResidentMB();
+  state.counters["rss_MB"] = ph::bench::ResidentMB();
   state.counters["rss_peak_MB"] = peak;
   state.counters["rss_loaded_MB"] = loaded;
   state.counters["rss_engine_MB"] = engine;

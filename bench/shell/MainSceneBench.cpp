@@ -23,15 +23,6 @@
 
 namespace {
 
-// Resident set size of this process in MB (from /proc).
-double ResidentMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-
 // "Main", past its first cover.
 MyGlobal* OpenMain(ph::bench::BenchGame& game) {
   if (!ph::SceneLoader::LoadScene("Main")) return nullptr;
@@ -64,16 +55,16 @@ BENCHMARK(BM_MainRoomLoaded)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 
 // Every room shown once and drawn at 1920 x 1080 through the software backend; RSS after that.
 void BM_MainResidentMemory(benchmark::State& state) {
-  double before = ResidentMB();
+  double before = ph::bench::ResidentMB();
   ph::bench::BenchGame game("playhouse-main-bench");
   game.Draw();
-  double engine = ResidentMB();
+  double engine = ph::bench::ResidentMB();
   MyGlobal* hub = OpenMain(game);
   if (!hub) {
     state.SkipWithError("Main did not load");
     return;
   }
-  double loaded = ResidentMB();
+  double loaded = ph::bench::ResidentMB();
   for (auto _ : state) {
     for (auto& [room, root] : hub->allSceneObj) {
       if (room == SceneNameType::Loading) continue;
@@ -82,7 +73,7 @@ void BM_MainResidentMemory(benchmark::State& state) {
       game.world->StepFrames(3);
     }
   }
-  state.counters["rss_MB"] = ResidentMB();
+  state.counters["rss_MB"] = ph::bench::ResidentMB();
   state.counters["rss_before_MB"] = before;
   state.counters["rss_engine_MB"] = engine;
   state.counters["rss_loaded_MB"] = loaded;

@@ -3,6 +3,8 @@
 // software backend the world renders into; it is detached again before the world goes.
 #pragma once
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -47,5 +49,14 @@ class BenchGame {
   TempStore store_;
   std::unique_ptr<RenderBackend> backend_;
 };
+
+// Resident set size of this process in MB (from /proc).
+inline double ResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
 
 }  // namespace ph::bench
