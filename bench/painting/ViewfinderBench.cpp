@@ -58,8 +58,9 @@ void BM_ViewfinderRoomFrame(benchmark::State& state) {
   for (auto _ : state) ocean.game.world->Step();
   state.SetLabel(state.range(0) ? "viewfinder live" : "viewfinder off");
 }
-BENCHMARK(BM_ViewfinderRoomFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+// Each run loads the whole game; ask for repetitions by hand (--benchmark_repetitions=3) when the
+// machine is noisy.
+BENCHMARK(BM_ViewfinderRoomFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ViewfinderLensDraw(benchmark::State& state) {
   Ocean ocean;
