@@ -82,7 +82,7 @@ void SdlBackend::Upload(Texture2D& tex) {
     if (tex.dirtyX1_ <= tex.dirtyX0_ || tex.dirtyY1_ <= tex.dirtyY0_) return;
     r = {tex.dirtyX0_, tex.dirtyY0_, tex.dirtyX1_ - tex.dirtyX0_, tex.dirtyY1_ - tex.dirtyY0_};
   }
-  const Pixel32* first = tex.pixels_.data() + static_cast<size_t>(r.y) * w + r.x;
+  const Pixel32* first = tex.RawRows() + static_cast<size_t>(r.y) * w + r.x;
   if (SDL_UpdateTexture(t, &r, first, w * 4) != 0)
     Log::Error(std::string("render: texture upload failed: ") + SDL_GetError());
   tex.uploadedPixels_ += static_cast<int64_t>(r.w) * r.h;

@@ -1,7 +1,8 @@
 // The headless backend: our own software rasterizer on CPU images (no window, no GPU, no video driver).
 // SDL's software renderer blends one pixel at a time in plain C (about 30 ms for a 1080p frame of
-// 1,000 sprites here); this one keeps premultiplied copies of the textures and blends four pixels at a
-// time, skipping transparent runs. Blending matches SDL's BLEND mode: out = src * a + dst * (1 - a),
+// 1,000 sprites here); this one blends four pixels at a time, skipping transparent and opaque runs. It
+// draws a texture straight from the texture's own pixels, premultiplying as it blends: a second copy of
+// every picture drawn cost more memory than the premultiply costs time. Blending matches SDL's BLEND mode: out = src * a + dst * (1 - a),
 // alpha likewise, so both backends give the same pixels.
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,14 @@ struct Image {
   }
   uint32_t* Row(int y) { return px.data() + static_cast<size_t>(y) * w; }
   const uint32_t* Row(int y) const { return px.data() + static_cast<size_t>(y) * w; }
+};
+
+// What a draw reads from: a texture's straight-alpha rows or a target's premultiplied image.
+struct SourceView {
+  int w = 0, h = 0;
+  const uint32_t* px = nullptr;
+  bool straight = false;
+  const uint32_t* Row(int y) const { return px + static_cast<size_t>(y) * w; }
 };
 
 inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
@@ -79,7 +88,8 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
   return s + (rb | ag);  // premultiplied: no channel overflows
 }
 
-// dst[i] = tint(src[i]) over dst[i]
+// dst[i] = tint(src[i]) over dst[i]; a straight source is premultiplied on the way.
+template <bool kStraight>
 void BlendRow(uint32_t* dst, const uint32_t* src, int n, const Tint& t) {
   int i = 0;
 #if defined(__SSE2__)
@@ -90,6 +100,14 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, const Tint& t) {
                                      static_cast<short>(t.a), static_cast<short>(t.b), static_cast<short>(t.g),
                                      static_cast<short>(t.r), static_cast<short>(t.a));
   auto tint16 = [&](__m128i v) { return _mm_srli_epi16(_mm_mullo_epi16(v, mul), 8); };
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  // Same rounding as Premultiply: (x + 128 + ((x + 128) >> 8)) >> 8, alpha times 255 left as it was.
+  auto premultiply16 = [&](__m128i v) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff);
+    a = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, c255));
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(v, a), c128);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
   auto blend16 = [&](__m128i s, __m128i d) {
     __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
     __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, a)), c128);
@@ -106,6 +124,10 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, const Tint& t) {
     }
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    if constexpr (kStraight) {
+      slo = premultiply16(slo);
+      shi = premultiply16(shi);
+    }
     if (!t.none) {
       slo = tint16(slo);
       shi = tint16(shi);
@@ -115,7 +137,17 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, const Tint& t) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
   }
 #endif
-  for (; i < n; ++i) dst[i] = Over(t.none ? src[i] : ApplyTint(src[i], t), dst[i]);
+  for (; i < n; ++i) {
+    uint32_t p = kStraight ? Premultiply(src[i]) : src[i];
+    dst[i] = Over(t.none ? p : ApplyTint(p, t), dst[i]);
+  }
+}
+
+void BlendRow(bool straight, uint32_t* dst, const uint32_t* src, int n, const Tint& t) {
+  if (straight)
+    BlendRow<true>(dst, src, n, t);
+  else
+    BlendRow<false>(dst, src, n, t);
 }
 
 void SetRow(uint32_t* dst, uint32_t p, int n) {
@@ -212,8 +244,9 @@ class SoftwareBackend final : public RenderBackend {
 
   void DrawTexture(Texture& tex, const RectInt& srcIn, const Vector2 c[4], Color tint) override {
     if (tint.a <= 0.0f) return;
-    Image* img = Source(tex);
-    if (!img) return;
+    SourceView view;
+    if (!Source(tex, view)) return;
+    const SourceView* img = &view;
     RectInt src = Intersect(srcIn, {0, 0, img->w, img->h});
     if (src.Empty()) return;
     ++drawCalls_;
@@ -227,8 +260,9 @@ class SoftwareBackend final : public RenderBackend {
 
   void DrawTriangles(Texture* tex, const RenderVertex* v, int vertexCount, const int* indices,
                      int indexCount) override {
-    Image* img = tex ? Source(*tex) : nullptr;
-    if (tex && !img) return;
+    SourceView view;
+    if (tex && !Source(*tex, view)) return;
+    const SourceView* img = tex ? &view : nullptr;
     int count = indices ? indexCount : vertexCount;
     for (int k = 0; k + 2 < count; k += 3) {
       int i0 = indices ? indices[k] : k, i1 = indices ? indices[k + 1] : k + 1, i2 = indices ? indices[k + 2] : k + 2;
@@ -251,24 +285,16 @@ class SoftwareBackend final : public RenderBackend {
     return true;
   }
 
+  // Nothing is copied (draws read the texture's pixels); what would have been sent is still counted.
   void Upload(Texture2D& tex) override {
-    Image* img = Own(tex);
+    Own(tex);
     int w = tex.Width(), h = tex.Height();
     RectInt r;
-    if (img->w != w || img->h != h) {
-      img->Resize(w, h);
-      tex.needsFullUpload_ = true;
-    }
     if (tex.needsFullUpload_) {
       r = {0, 0, w, h};
     } else {
       if (tex.dirtyX1_ <= tex.dirtyX0_ || tex.dirtyY1_ <= tex.dirtyY0_) return;
       r = {tex.dirtyX0_, tex.dirtyY0_, tex.dirtyX1_ - tex.dirtyX0_, tex.dirtyY1_ - tex.dirtyY0_};
-    }
-    for (int y = r.y; y < r.y + r.height; ++y) {
-      const Pixel32* s = tex.pixels_.data() + static_cast<size_t>(y) * w;
-      uint32_t* d = img->Row(y);
-      for (int x = r.x; x < r.x + r.width; ++x) d[x] = Premultiply(s[x]);
     }
     tex.uploadedPixels_ += static_cast<int64_t>(r.width) * r.height;
     tex.needsFullUpload_ = false;
@@ -291,12 +317,11 @@ class SoftwareBackend final : public RenderBackend {
     return {a, b, std::max(0, c - a), std::max(0, d - b)};
   }
 
-  // This backend's image of a texture (made empty on first use).
+  // This backend's image of a texture (made empty on first use); none for a CPU texture.
   Image* Own(Texture& tex) {
     if (tex.gpuOwner_ != this) {
       if (tex.gpuOwner_) tex.gpuOwner_->Release(tex);
-      auto* img = new Image();
-      tex.gpu_ = img;
+      tex.gpu_ = tex.isTarget_ ? new Image() : nullptr;
       tex.gpuOwner_ = this;
       textures_.insert(&tex);
       if (!tex.isTarget_) static_cast<Texture2D&>(tex).needsFullUpload_ = true;
@@ -310,19 +335,21 @@ class SoftwareBackend final : public RenderBackend {
     return img;
   }
 
-  // An image to draw from; null when it is the current target (a target can't draw itself).
-  Image* Source(Texture& tex) {
-    Image* img;
+  // What to draw from; false when it is the current target (a target can't draw itself) or has no pixels.
+  bool Source(Texture& tex, SourceView& out) {
     if (tex.isTarget_) {
-      img = ImageOf(static_cast<RenderTexture&>(tex));
+      Image* img = ImageOf(static_cast<RenderTexture&>(tex));
+      if (img == cur_) return false;
+      out = {img->w, img->h, img->px.data(), false};
     } else {
-      Upload(static_cast<Texture2D&>(tex));
-      img = static_cast<Image*>(tex.gpu_);
+      auto& t2 = static_cast<Texture2D&>(tex);
+      Upload(t2);
+      out = {t2.Width(), t2.Height(), t2.RawRows(), true};
     }
-    return img == cur_ ? nullptr : img;
+    return out.w > 0 && out.h > 0;
   }
 
-  void DrawAxisAligned(const Image& img, const RectInt& src, const Vector2 c[4], const Tint& t) {
+  void DrawAxisAligned(const SourceView& img, const RectInt& src, const Vector2 c[4], const Tint& t) {
     float xa = std::min(c[0].x, c[1].x), xb = std::max(c[0].x, c[1].x);
     float ya = std::min(c[0].y, c[3].y), yb = std::max(c[0].y, c[3].y);
     RectInt d = RoundEdges(xa, ya, xb, yb);
@@ -346,16 +373,16 @@ class SoftwareBackend final : public RenderBackend {
       const uint32_t* srow = img.Row(src.y + (flipY ? src.height - 1 - sy : sy));
       uint32_t* drow = cur_->Row(y) + vis.x;
       if (unscaledX) {
-        BlendRow(drow, srow + src.x + (vis.x - d.x), vis.width, t);
+        BlendRow(img.straight, drow, srow + src.x + (vis.x - d.x), vis.width, t);
       } else {
         for (int x = 0; x < vis.width; ++x) row_[static_cast<size_t>(x)] = srow[xmap_[static_cast<size_t>(x)]];
-        BlendRow(drow, row_.data(), vis.width, t);
+        BlendRow(img.straight, drow, row_.data(), vis.width, t);
       }
     }
   }
 
   // A quad that is turned or sheared: each target pixel centre is mapped back to a texel (nearest).
-  void DrawAffine(const Image& img, const RectInt& src, const Vector2 c[4], const Tint& t) {
+  void DrawAffine(const SourceView& img, const RectInt& src, const Vector2 c[4], const Tint& t) {
     // p = c0 + ex * u + ey * v, with u, v in texels of src.
     Vector2 ex = (c[1] - c[0]) / static_cast<float>(src.width), ey = (c[3] - c[0]) / static_cast<float>(src.height);
     float det = ex.x * ey.y - ex.y * ey.x;
@@ -410,12 +437,12 @@ class SoftwareBackend final : public RenderBackend {
       uint32_t* out = row_.data();
       for (int x = x0; x < x1; ++x, u += DU, v += DV)
         *out++ = img.Row(src.y + static_cast<int>(v >> 16))[src.x + static_cast<int>(u >> 16)];
-      BlendRow(cur_->Row(y) + box.x + x0, row_.data(), x1 - x0, t);
+      BlendRow(img.straight, cur_->Row(y) + box.x + x0, row_.data(), x1 - x0, t);
     }
   }
 
   // One triangle: colours and uv interpolated; nearest texel, multiplied by the colour.
-  void Triangle(const Image* img, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c) {
+  void Triangle(const SourceView* img, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c) {
     float area = (b.position.x - a.position.x) * (c.position.y - a.position.y) -
                  (b.position.y - a.position.y) * (c.position.x - a.position.x);
     if (std::fabs(area) < 1e-6f) return;
@@ -457,6 +484,7 @@ class SoftwareBackend final : public RenderBackend {
           int tx = std::clamp(static_cast<int>(u * static_cast<float>(img->w)), 0, img->w - 1);
           int ty = std::clamp(static_cast<int>(v * static_cast<float>(img->h)), 0, img->h - 1);
           uint32_t texel = img->Row(ty)[tx];
+          if (img->straight) texel = Premultiply(texel);
           s = flat ? ApplyTint(texel, flatTint) : ApplyTint(texel, MakeTint(Blend(a.color, b.color, c.color, w0, w1, w2)));
         } else {
           s = flat ? flatColor : ColorToPremultiplied(Blend(a.color, b.color, c.color, w0, w1, w2));

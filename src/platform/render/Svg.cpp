@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -41,42 +42,31 @@ bool DocumentSize(RsvgHandle* h, double& w, double& hgt) {
   return false;
 }
 
-}  // namespace
-
-SvgRaster RasterizeSvg(const std::string& svgText, float scale, const std::string& name) {
-  SvgRaster out;
+// Draws the document into `dst` (pw x ph straight-alpha rows, top row first). False with a log error.
+bool DrawSvg(const std::string& svgText, double dw, double dh, float scale, const std::string& name, Pixel32* dst,
+             int pw, int ph) {
   GError* err = nullptr;
   RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()), svgText.size(), &err);
   if (!h) {
     Log::Error("render: bad SVG " + name + ": " + (err ? err->message : "unreadable"));
     if (err) g_error_free(err);
-    return out;
+    return false;
   }
-  double dw = 0, dh = 0;
-  if (!DocumentSize(h, dw, dh)) {
-    Log::Error("render: SVG " + name + " has no size (give width/height or a viewBox)");
-    g_object_unref(h);
-    return out;
-  }
-  int pw = std::max(1, static_cast<int>(std::ceil(dw * scale - 1e-3)));
-  int ph = std::max(1, static_cast<int>(std::ceil(dh * scale - 1e-3)));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_t* cr = cairo_create(surface);
   RsvgRectangle viewport{0, 0, dw * scale, dh * scale};
   bool ok = rsvg_handle_render_document(h, cr, &viewport, &err);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
+  g_object_unref(h);
   if (!ok) {
     Log::Error("render: cannot draw SVG " + name + ": " + (err ? err->message : "failed"));
     if (err) g_error_free(err);
     cairo_surface_destroy(surface);
-    g_object_unref(h);
-    return out;
+    return false;
   }
-  auto tex = std::make_shared<Texture2D>(pw, ph);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  Pixel32* dst = tex->RawRows();
   for (int y = 0; y < ph; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
     for (int x = 0; x < pw; ++x) {
@@ -94,10 +84,37 @@ SvgRaster RasterizeSvg(const std::string& svgText, float scale, const std::strin
       dst[static_cast<size_t>(y) * pw + x] = p;
     }
   }
+  cairo_surface_destroy(surface);
+  return true;
+}
+
+}  // namespace
+
+SvgRaster RasterizeSvg(const std::string& svgText, float scale, const std::string& name) {
+  SvgRaster out;
+  GError* err = nullptr;
+  RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()), svgText.size(), &err);
+  if (!h) {
+    Log::Error("render: bad SVG " + name + ": " + (err ? err->message : "unreadable"));
+    if (err) g_error_free(err);
+    return out;
+  }
+  double dw = 0, dh = 0;
+  bool sized = DocumentSize(h, dw, dh);
+  g_object_unref(h);
+  if (!sized) {
+    Log::Error("render: SVG " + name + " has no size (give width/height or a viewBox)");
+    return out;
+  }
+  int pw = std::max(1, static_cast<int>(std::ceil(dw * scale - 1e-3)));
+  int ph = std::max(1, static_cast<int>(std::ceil(dh * scale - 1e-3)));
+  // Parsed now so a bad file is told at load; drawn when the pixels are first needed (a room's pictures
+  // are loaded with the building, long before the room is shown, and some never are).
+  auto tex = Texture2D::Deferred(pw, ph, [svgText, dw, dh, scale, name](Pixel32* rows, int w, int hgt) {
+    if (!DrawSvg(svgText, dw, dh, scale, name, rows, w, hgt)) std::fill(rows, rows + static_cast<size_t>(w) * hgt, 0u);
+  });
   tex->MarkRawDirty(0, 0, pw, ph);
   tex->SetName(name);
-  cairo_surface_destroy(surface);
-  g_object_unref(h);
   out.texture = std::move(tex);
   out.documentSize = {static_cast<float>(dw), static_cast<float>(dh)};
   out.hasPivot = ReadPivot(svgText, out.pivot);

@@ -1,5 +1,6 @@
 // SVG rasterization with librsvg + cairo. Pixels come out with straight alpha (cairo's premultiplied
-// ARGB is converted once here), ready for a Texture2D. Costly: rasterize at load, never per frame.
+// ARGB is converted once here), ready for a Texture2D. Costly: never per frame. The document is read at
+// once; its pixels are drawn when the texture's pixels are first used.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,8 @@ struct SvgRaster {
 };
 
 // Renders the whole document at `scale` texture pixels per SVG pixel. `name` is for messages.
-// Returns an empty texture with a log error when the SVG can't be read.
+// Returns an empty texture with a log error when the SVG can't be read; one that reads but can't be
+// drawn logs when it is drawn and stays transparent.
 SvgRaster RasterizeSvg(const std::string& svgText, float scale, const std::string& name);
 
 }  // namespace ph

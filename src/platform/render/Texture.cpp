@@ -67,8 +67,24 @@ Texture2D::Texture2D(int width, int height, TextureFormat format)
 
 Texture2D::~Texture2D() = default;
 
+std::shared_ptr<Texture2D> Texture2D::Deferred(int width, int height, PixelSource source) {
+  auto tex = std::make_shared<Texture2D>(0, 0);
+  tex->width_ = std::max(0, width);
+  tex->height_ = std::max(0, height);
+  tex->source_ = std::move(source);
+  return tex;
+}
+
+void Texture2D::MakePixels() const {
+  PixelSource source = std::move(source_);
+  source_ = nullptr;
+  pixels_.assign(static_cast<size_t>(width_) * height_, 0u);
+  if (source && !pixels_.empty()) source(pixels_.data(), width_, height_);
+}
+
 void Texture2D::Reinitialize(int width, int height) {
   if (gpuOwner_) gpuOwner_->Release(*this);
+  source_ = nullptr;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<size_t>(width_) * height_, format_ == TextureFormat::RGB24 ? 0xff000000u : 0u);
@@ -98,6 +114,7 @@ void Texture2D::MarkRawDirty(int x, int yTop, int w, int h) {
 void Texture2D::SetPixel32(int x, int y, Pixel32 p) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   if (format_ == TextureFormat::RGB24) p |= 0xff000000u;
+  Materialize();
   int yTop = height_ - 1 - y;
   pixels_[static_cast<size_t>(yTop) * width_ + x] = p;
   Touch(x, yTop);
@@ -109,6 +126,7 @@ Pixel32 Texture2D::GetPixel32(int x, int y) const {
   if (width_ == 0 || height_ == 0) return 0;
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
+  Materialize();
   return pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x];
 }
 
@@ -116,6 +134,7 @@ Color Texture2D::GetPixel(int x, int y) const { return FromPixel32(GetPixel32(x,
 
 void Texture2D::SetPixels(int x, int y, int w, int h, const Color* colors) {
   if (!colors || w <= 0 || h <= 0) return;
+  Materialize();
   for (int j = 0; j < h; ++j) {
     int py = y + j;
     if (py < 0 || py >= height_) continue;
@@ -133,8 +152,9 @@ void Texture2D::SetPixels(int x, int y, int w, int h, const Color* colors) {
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
-  if (colors.size() != pixels_.size()) {
-    Log::Error("render: SetPixels needs " + std::to_string(pixels_.size()) + " colours, got " +
+  const size_t count = static_cast<size_t>(width_) * height_;
+  if (colors.size() != count) {
+    Log::Error("render: SetPixels needs " + std::to_string(count) + " colours, got " +
                std::to_string(colors.size()));
     return;
   }
@@ -143,7 +163,7 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
 
 std::vector<Color> Texture2D::GetPixels() const {
   std::vector<Color> out;
-  out.reserve(pixels_.size());
+  out.reserve(static_cast<size_t>(width_) * height_);
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) out.push_back(GetPixel(x, y));
   return out;
@@ -152,6 +172,7 @@ std::vector<Color> Texture2D::GetPixels() const {
 void Texture2D::Fill(Color c) {
   Pixel32 p = ToPixel32(c);
   if (format_ == TextureFormat::RGB24) p |= 0xff000000u;
+  Materialize();
   std::fill(pixels_.begin(), pixels_.end(), p);
   MarkRawDirty(0, 0, width_, height_);
 }
@@ -184,6 +205,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
   sh = std::min(sh, th - sy);
   std::vector<uint32_t> rows;
   if (sw > 0 && sh > 0 && b->ReadPixels({sx, th - (sy + sh), sw, sh}, rows)) {
+    Materialize();
     for (int r = 0; r < sh; ++r) {
       int dy = destY + sh - 1 - r;  // bottom-left based destination row
       if (dy < 0 || dy >= height_) continue;
@@ -206,7 +228,7 @@ bool Texture2D::SavePng(const std::string& path) const {
     Log::Error("render: cannot save an empty texture to " + path);
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel32*>(pixels_.data()), width_, height_, 32,
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel32*>(RawRows()), width_, height_, 32,
                                                       width_ * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!s) {
     Log::Error(std::string("render: cannot wrap pixels for PNG: ") + SDL_GetError());

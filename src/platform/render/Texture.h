@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,14 @@ class Texture2D : public Texture {
   Texture2D(int width, int height, TextureFormat format = TextureFormat::ARGB32);
   ~Texture2D() override;
 
+  // Fills raw rows (top row first, zeroed beforehand) the first time the pixels are needed.
+  using PixelSource = std::function<void(Pixel32* rows, int width, int height)>;
+  // A texture whose pixels are made on first use (drawn, read or written), so pictures that are never
+  // shown cost no memory. Every pixel call behaves as if they had been there from the start.
+  static std::shared_ptr<Texture2D> Deferred(int width, int height, PixelSource source);
+  // True once the pixels exist (always, for a texture not made by Deferred).
+  bool HasPixels() const { return !source_; }
+
   TextureFormat Format() const { return format_; }
 
   Color GetPixel(int x, int y) const;  // outside: clamps to the edge
@@ -96,8 +105,14 @@ class Texture2D : public Texture {
   static std::shared_ptr<Texture2D> LoadImageMemory(const void* data, size_t size);
 
   // Raw rows (top row first, Width() pixels each) for loaders and the backend.
-  Pixel32* RawRows() { return pixels_.data(); }
-  const Pixel32* RawRows() const { return pixels_.data(); }
+  Pixel32* RawRows() {
+    Materialize();
+    return pixels_.data();
+  }
+  const Pixel32* RawRows() const {
+    Materialize();
+    return pixels_.data();
+  }
   // Marks a rectangle of raw rows (top-left origin) as changed.
   void MarkRawDirty(int x, int yTop, int w, int h);
 
@@ -108,8 +123,14 @@ class Texture2D : public Texture {
   friend class SdlBackend;
   friend class SoftwareBackend;
   void Touch(int x, int yTop);
+  void Materialize() const {
+    if (source_) MakePixels();
+  }
+  void MakePixels() const;
   TextureFormat format_;
-  std::vector<Pixel32> pixels_;
+  // Mutable: a deferred texture makes its pixels on the first read, which may be a const one.
+  mutable std::vector<Pixel32> pixels_;
+  mutable PixelSource source_;
   // Changed rows/columns since the last upload (top-left origin); empty when x1 <= x0.
   int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;
   bool needsFullUpload_ = true;

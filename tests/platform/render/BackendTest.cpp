@@ -46,6 +46,64 @@ TEST(Backends, HeadlessDrawsSharedTriangleEdgesOnce) {
   EXPECT_EQ(diagonal[0], corner[0]);
 }
 
+// Textures are drawn from their straight-alpha pixels, render textures from premultiplied ones: both
+// must blend the same. The reference is the texture first drawn into a clear render texture (which
+// leaves exactly its premultiplied pixels there), then that drawn the same way.
+TEST(Backends, HeadlessBlendsStraightTexturesLikeTheirPremultipliedCopy) {
+  constexpr int kW = 11;  // not a multiple of four: the tail is blended one pixel at a time
+  auto tex = std::make_shared<Texture2D>(kW, 3);
+  const Pixel32 row[kW] = {0x00ffffffu, 0x01ff8040u, 0x40ff0000u, 0x8000ff00u, 0xc80000ffu, 0xfe123456u,
+                           0xff808080u, 0x7fffffffu, 0x20abcdefu, 0xe0fedcbau, 0x00000000u};
+  for (int y = 0; y < 3; ++y) std::copy(row, row + kW, tex->RawRows() + y * kW);
+  tex->MarkRawDirty(0, 0, kW, 3);
+  RenderTexture copy(kW, 3);
+
+  auto b = CreateHeadlessBackend(64, 32);
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(b->SetTarget(&copy));
+  const Vector2 exact[4] = {{0, 0}, {kW, 0}, {kW, 3}, {0, 3}};
+  b->DrawTexture(*tex, {0, 0, kW, 3}, exact, Color::white());
+
+  struct Case {
+    const char* name;
+    Vector2 corners[4];
+    Color tint;
+  };
+  const Case cases[] = {
+      {"unscaled", {{2, 2}, {2 + kW, 2}, {2 + kW, 5}, {2, 5}}, Color::white()},
+      {"unscaled, tinted", {{2, 2}, {2 + kW, 2}, {2 + kW, 5}, {2, 5}}, Color(0.5f, 1, 0.25f, 0.7f)},
+      {"stretched and flipped", {{40, 2}, {40 - 3 * kW, 2}, {40 - 3 * kW, 8}, {40, 8}}, Color::white()},
+      {"turned", {{10, 2}, {20, 10}, {17, 14}, {7, 6}}, Color(1, 1, 1, 0.5f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> direct, viaCopy;
+    b->BeginFrame();
+    b->Clear({0, 0, 64, 32}, Color(0.2f, 0.6f, 0.4f, 1));
+    b->DrawTexture(*tex, {0, 0, kW, 3}, c.corners, c.tint);
+    ASSERT_TRUE(b->ReadPixels({0, 0, 64, 32}, direct));
+    b->BeginFrame();
+    b->Clear({0, 0, 64, 32}, Color(0.2f, 0.6f, 0.4f, 1));
+    b->DrawTexture(copy, {0, 0, kW, 3}, c.corners, c.tint);
+    ASSERT_TRUE(b->ReadPixels({0, 0, 64, 32}, viaCopy));
+    EXPECT_EQ(direct, viaCopy);
+  }
+
+  // Triangles read texels one at a time.
+  Color tint{1, 0.5f, 1, 0.8f};
+  RenderVertex v[4] = {{{0, 0}, {0, 0}, tint}, {{44, 0}, {1, 0}, tint}, {{44, 12}, {1, 1}, tint},
+                       {{0, 12}, {0, 1}, tint}};
+  int idx[6] = {0, 1, 2, 0, 2, 3};
+  std::vector<uint32_t> direct, viaCopy;
+  b->BeginFrame();
+  b->DrawTriangles(tex.get(), v, 4, idx, 6);
+  ASSERT_TRUE(b->ReadPixels({0, 0, 64, 32}, direct));
+  b->BeginFrame();
+  b->DrawTriangles(&copy, v, 4, idx, 6);
+  ASSERT_TRUE(b->ReadPixels({0, 0, 64, 32}, viaCopy));
+  EXPECT_EQ(direct, viaCopy);
+}
+
 TEST(Backends, HeadlessRefusesABadSize) {
   LogCapture log;
   EXPECT_FALSE(CreateHeadlessBackend(0, 100));

@@ -35,6 +35,22 @@ TEST_F(Sprites, TranslucentSvgIsStraightAlphaOnce) {
   EXPECT_RGB(Probe(160, 90), 128, 0, 0, 2);  // not 64: alpha applied once
 }
 
+TEST_F(Sprites, SvgIsDrawnIntoPixelsOnlyWhenFirstShown) {
+  auto square = SpriteFiles::FromSvg(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><rect width='40' height='40' "
+      "fill='#00ff00'/></svg>",
+      "green square", 1);
+  ASSERT_TRUE(square);
+  EXPECT_EQ(square->PixelSize(), Vector2(40, 40));  // known without drawing
+  EXPECT_FALSE(square->GetTexture()->HasPixels());
+  world.Step();
+  EXPECT_FALSE(square->GetTexture()->HasPixels());  // loaded but not in the scene
+  AddSprite("Square", {0, 0, 0}, Color::white(), 0, nullptr, square);
+  world.Step();
+  EXPECT_TRUE(square->GetTexture()->HasPixels());
+  EXPECT_RGB(Probe(160, 90), 0, 255, 0, 0);
+}
+
 TEST_F(Sprites, SvgSizePivotAndBounds) {
   auto lamp = SpriteFiles::Load(Fixture("lamp.svg"));
   ASSERT_TRUE(lamp);

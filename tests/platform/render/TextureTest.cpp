@@ -29,6 +29,40 @@ TEST(Texture2DPixels, BottomLeftOriginClippingAndFormats) {
   EXPECT_FLOAT_EQ(rgb.GetPixel(1, 1).a, 1.0f);
 }
 
+// Pictures loaded long before they are shown make their pixels on first use; until then they hold none.
+TEST(Texture2DPixels, DeferredPixelsAreMadeOnceOnFirstUse) {
+  int made = 0;
+  auto fill = [&made](Pixel32* rows, int w, int h) {
+    ++made;
+    for (int i = 0; i < w * h; ++i) rows[i] = 0xff000000u | static_cast<Pixel32>(i);
+  };
+  auto t = Texture2D::Deferred(3, 2, fill);
+  EXPECT_EQ(t->Width(), 3);
+  EXPECT_EQ(t->Height(), 2);
+  EXPECT_FALSE(t->HasPixels());
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(t->GetPixel32(0, 1), 0xff000000u);  // top left is the first raw pixel
+  EXPECT_EQ(t->GetPixel32(2, 0), 0xff000005u);
+  t->SetPixel32(1, 0, 0xffabcdefu);
+  EXPECT_EQ(t->GetPixels().size(), 6u);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(t->HasPixels());
+  EXPECT_EQ(t->RawRows()[4], 0xffabcdefu);
+
+  // Writes before any read still land on the source's pixels, not on an empty buffer.
+  auto w = Texture2D::Deferred(2, 2, fill);
+  std::vector<Color> all(4, Color::red());
+  w->SetPixels(all);
+  EXPECT_EQ(w->GetPixel(1, 1), Color::red());
+
+  // Resized before use: the source is not needed any more.
+  int before = made;
+  auto r = Texture2D::Deferred(2, 2, fill);
+  r->Reinitialize(5, 5);
+  EXPECT_EQ(r->GetPixel32(4, 4), 0u);
+  EXPECT_EQ(made, before);
+}
+
 TEST_F(Textures, ApplyUploadsOnlyTheChangedRectangle) {
   auto tex = std::make_shared<Texture2D>(100, 100);
   tex->Fill(Color::black());
