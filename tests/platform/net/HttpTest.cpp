@@ -356,7 +356,9 @@ TEST_F(HttpTest, CancelledOrOrphanedRequestsNeverCallBack) {
   Node* other = Node::Create("Other");
   Http::GetText("ftp://127.0.0.1/", [&](HttpResult) { ++calls; }, other);
   Http::DownloadFile(silent.Url("/c"), (dir / "c.png").string(), [&](HttpResult) { ++calls; }, other);
-  ASSERT_TRUE(StepUntil([&] { return Leftovers().size() == 1u; }));  // the temporary file
+  // The network thread opens the temporary file; no frame runs meanwhile, so nothing is delivered yet.
+  for (int i = 0; i < 500 && Leftovers().size() != 1u; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Leftovers().size(), 1u);
   DestroyImmediate(other);  // freed at once: its handle reads as empty
   world.StepFrames(3);
   EXPECT_EQ(Http::PendingCount(), 0);
