@@ -1,23 +1,26 @@
-// The transfers run on curl's socket interface: curl tells us which sockets it waits on (kept in an
-// epoll set) and when its next timer is due; each pump asks epoll, with a zero timeout, which sockets
-// are ready and hands curl only those. Idle transfers therefore cost nothing per frame, however many
-// are in flight (curl_multi_perform would visit every transfer every frame).
+// The transfers run on a network thread of their own, so socket work, TLS, name lookups and opening the
+// download files never land in a frame. The main thread only hands jobs over and takes finished
+// results, each through a locked queue, and wakes the network thread through an eventfd that curl
+// polls beside its own sockets (so the frame makes no curl call at all).
 //
-// The pump works within a time budget: ready sockets, new transfers and deliveries left over when it is
-// spent wait for the next frame (epoll is level-triggered, so nothing is lost). Curl's timers always
-// run, so timeouts fire on time.
+// Everything a caller sees stays on the main thread: the table of pending requests, owners, callbacks.
+// A result whose request is no longer in that table (cancelled, orphaned, torn down) is dropped when
+// it arrives, which is what keeps "cancelled means never called back" true across the thread hop.
 #include "platform/net/Http.h"
 
 #include <curl/curl.h>
-#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,28 +32,7 @@ namespace {
 
 enum class Kind { Text, File, Image };
 
-constexpr int64_t kPumpBudgetMicros = 250;
-constexpr int kMaxStartsPerPump = 1;  // connecting and sending a request costs up to a tenth of a millisecond
-
-struct Request {
-  uint64_t id = 0;
-  Kind kind = Kind::Text;
-  CURL* easy = nullptr;
-  bool added = false;  // easy is in the multi handle
-  HttpCallback done;
-  Ref<Object> owner;
-  bool hasOwner = false;
-  size_t ownedSlot = 0;  // index in Engine::owned_ when hasOwner
-  std::string url;
-  size_t cap = 0;
-  size_t received = 0;
-  std::string path, tempPath;  // file downloads
-  FILE* file = nullptr;
-  bool tooLarge = false;
-  bool writeFailed = false;
-  HttpResult result;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-};
+constexpr int64_t kDeliverBudgetMicros = 250;
 
 int64_t SteadyMicros() {
   using namespace std::chrono;
@@ -76,145 +58,423 @@ const char* SniffImage(const std::string& b) {
   return nullptr;
 }
 
+// Handed to the network thread.
+struct Job {
+  uint64_t id = 0;
+  Kind kind = Kind::Text;
+  std::string url, path;
+  size_t cap = 0;
+  long connectTimeoutMs = 0, totalTimeoutMs = 0;
+};
+
+// Handed back.
+struct Finished {
+  uint64_t id = 0;
+  HttpResult result;
+};
+
+// The main thread's record of a request.
+struct Pending {
+  HttpCallback done;
+  Ref<Object> owner;
+  bool hasOwner = false;
+  std::string url;
+};
+
+// The network thread's record of a running transfer.
+struct Transfer {
+  uint64_t id = 0;
+  Kind kind = Kind::Text;
+  CURL* easy = nullptr;
+  std::string url;
+  size_t cap = 0;
+  size_t received = 0;
+  std::string path, tempPath;  // file downloads
+  FILE* file = nullptr;
+  bool tooLarge = false;
+  bool writeFailed = false;
+  HttpResult result;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+// Runs the curl multi handle. Only its queues are shared, under `mutex_`.
+class NetThread {
+ public:
+  NetThread() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    asyncDns_ = (info->features & CURL_VERSION_ASYNCHDNS) != 0;
+  }
+  ~NetThread() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+      }
+      Wake();
+      thread_.join();
+    }
+    for (auto& [id, t] : transfers_) Drop(*t);
+    transfers_.clear();
+    if (multi_) curl_multi_cleanup(multi_);
+    if (wakeFd_ >= 0) close(wakeFd_);
+  }
+
+  bool AsyncDns() const { return asyncDns_; }
+
+  // Starts the thread on first use; false when it cannot run.
+  bool Ensure() {
+    if (thread_.joinable()) return true;
+    if (failed_) return false;
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    multi_ = wakeFd_ >= 0 ? curl_multi_init() : nullptr;
+    if (!multi_) {
+      failed_ = true;
+      return false;
+    }
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  void Submit(Job job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    Wake();
+  }
+
+  void Cancel(uint64_t id) {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      cancels_.push_back(id);
+    }
+    Wake();
+  }
+
+  void CancelAll() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.clear();  // not opened yet: nothing to clean up
+      cancels_.clear();
+      cancelAll_ = true;
+      results_.clear();
+    }
+    Wake();
+  }
+
+  // Moves the results that arrived since the last call to the end of `out`.
+  void TakeResults(std::vector<Finished>& out) {
+    std::lock_guard lock(mutex_);
+    if (results_.empty()) return;
+    for (auto& f : results_) out.push_back(std::move(f));
+    results_.clear();
+  }
+
+  void WaitForResult(int maxMillis) {
+    std::unique_lock lock(mutex_);
+    resultReady_.wait_for(lock, std::chrono::milliseconds(std::max(0, maxMillis)), [this] { return !results_.empty(); });
+  }
+
+ private:
+  void Wake() {
+    uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) < 0) {
+      // Only fails when the counter is full, and then a wake-up is already waiting.
+    }
+  }
+
+  void Run() {
+    std::vector<Job> jobs;
+    std::vector<uint64_t> cancels;
+    for (;;) {
+      bool all = false;
+      {
+        std::lock_guard lock(mutex_);
+        if (stop_) return;
+        jobs.swap(jobs_);
+        cancels.swap(cancels_);
+        all = cancelAll_;
+        cancelAll_ = false;
+      }
+      if (all) {
+        for (auto& [id, t] : transfers_) Drop(*t);
+        transfers_.clear();
+      }
+      for (uint64_t id : cancels) {
+        auto it = transfers_.find(id);
+        if (it == transfers_.end()) continue;  // finished already: its result is dropped on arrival
+        Drop(*it->second);
+        transfers_.erase(it);
+      }
+      cancels.clear();
+      for (Job& job : jobs) Open(std::move(job));
+      jobs.clear();
+
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      CollectFinished();
+
+      curl_waitfd wake{wakeFd_, CURL_WAIT_POLLIN, 0};
+      curl_multi_poll(multi_, &wake, 1, 1000, nullptr);  // curl shortens this to its own next timer
+      if (wake.revents) {
+        uint64_t count = 0;
+        if (read(wakeFd_, &count, sizeof count) < 0) {
+          // Drained by an earlier read: nothing to do.
+        }
+      }
+    }
+  }
+
+  void Open(Job job) {
+    auto t = std::make_unique<Transfer>();
+    t->id = job.id;
+    t->kind = job.kind;
+    t->url = std::move(job.url);
+    t->cap = job.cap;
+    if (t->kind == Kind::File) {
+      t->path = std::move(job.path);
+      t->tempPath = t->path + ".part" + std::to_string(t->id);
+      t->file = std::fopen(t->tempPath.c_str(), "wb");
+      if (!t->file) {
+        std::string why = std::strerror(errno);
+        t->tempPath.clear();
+        Post(t->id, Failure("could not write " + t->path + ": " + why));
+        return;
+      }
+    }
+    if (!(t->easy = curl_easy_init())) {
+      Drop(*t);
+      Post(t->id, Failure("could not start a transfer"));
+      return;
+    }
+    Configure(*t, job);
+    CURLMcode mc = curl_multi_add_handle(multi_, t->easy);
+    if (mc != CURLM_OK) {
+      curl_easy_cleanup(t->easy);
+      t->easy = nullptr;
+      Drop(*t);
+      Post(t->id, Failure(curl_multi_strerror(mc)));
+      return;
+    }
+    uint64_t id = t->id;
+    transfers_.emplace(id, std::move(t));
+  }
+
+  static HttpResult Failure(std::string error) {
+    HttpResult r;
+    r.error = std::move(error);
+    return r;
+  }
+
+  void Post(uint64_t id, HttpResult result) {
+    {
+      std::lock_guard lock(mutex_);
+      results_.push_back({id, std::move(result)});
+    }
+    resultReady_.notify_all();
+  }
+
+  static void Configure(Transfer& t, const Job& job) {
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &NetThread::OnWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");  // brotli and zstd decoders cost far more to set up
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "playhouse/0.1");
+  }
+
+  // Frees the transfer and any temporary file.
+  void Drop(Transfer& t) {
+    if (t.easy) {
+      curl_multi_remove_handle(multi_, t.easy);
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+    }
+    if (t.file) std::fclose(t.file);
+    t.file = nullptr;
+    if (!t.tempPath.empty()) unlink(t.tempPath.c_str());
+    t.tempPath.clear();
+  }
+
+  void CollectFinished() {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+      Finish(*t, msg->data.result);
+      curl_multi_remove_handle(multi_, t->easy);
+      curl_easy_cleanup(t->easy);
+      t->easy = nullptr;
+      uint64_t id = t->id;
+      Post(id, std::move(t->result));
+      transfers_.erase(id);
+    }
+  }
+
+  static void Finish(Transfer& t, CURLcode code) {
+    HttpResult& res = t.result;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &res.status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) res.contentType = type;
+    if (t.file) {
+      if (std::fclose(t.file) != 0) t.writeFailed = true;
+      t.file = nullptr;
+    }
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      res.error = "body larger than " + std::to_string(t.cap) + " bytes";
+      res.body.clear();
+    } else if (t.writeFailed) {
+      res.error = "could not write " + t.path;
+    } else if (code != CURLE_OK) {
+      res.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+    } else if (res.status < 200 || res.status >= 300) {
+      res.error = "HTTP " + std::to_string(res.status);
+    } else if (t.kind == Kind::Image) {
+      if (const char* sniffed = SniffImage(res.body))
+        res.contentType = sniffed;
+      else
+        res.error = "not an image" + (res.contentType.empty() ? "" : " (" + res.contentType + ")");
+    } else if (t.kind == Kind::File) {
+      if (std::rename(t.tempPath.c_str(), t.path.c_str()) != 0)
+        res.error = "could not write " + t.path + ": " + std::strerror(errno);
+      else
+        t.tempPath.clear();
+    }
+    res.ok = res.error.empty();
+    if (!t.tempPath.empty()) unlink(t.tempPath.c_str());
+    t.tempPath.clear();
+  }
+
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (n > t->cap - t->received) {
+      t->tooLarge = true;
+      return 0;  // aborts the transfer
+    }
+    t->received += n;
+    if (t->file) {
+      if (std::fwrite(data, 1, n, t->file) != n) {
+        t->writeFailed = true;
+        return 0;
+      }
+    } else {
+      t->result.body.append(data, n);
+    }
+    return n;
+  }
+
+  // Shared with the main thread.
+  std::mutex mutex_;
+  std::condition_variable resultReady_;
+  std::vector<Job> jobs_;
+  std::vector<uint64_t> cancels_;
+  std::vector<Finished> results_;
+  bool cancelAll_ = false;
+  bool stop_ = false;
+
+  // The network thread's own, once it runs.
+  CURLM* multi_ = nullptr;
+  std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers_;
+
+  int wakeFd_ = -1;
+  bool asyncDns_ = true;
+  bool failed_ = false;
+  std::thread thread_;
+};
+
+// The main thread's side.
 class Engine {
  public:
   Engine() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    if (!(info->features & CURL_VERSION_ASYNCHDNS))
-      Log::Warning("libcurl resolves names synchronously: a slow DNS lookup will stall the frame");
-  }
-  ~Engine() {
-    for (auto& [id, r] : requests_) Drop(*r);
-    requests_.clear();
-    if (multi_) curl_multi_cleanup(multi_);
-    if (epoll_ >= 0) close(epoll_);
+    if (!net_.AsyncDns())
+      Log::Warning("libcurl resolves names synchronously: a slow DNS lookup will hold up other downloads");
   }
 
   HttpHandle Start(Kind kind, std::string url, std::string path, HttpCallback done, Ref<Object> owner) {
     HookIntoWorld();
-    auto r = std::make_unique<Request>();
-    r->id = nextId_++;
-    r->kind = kind;
-    r->done = std::move(done);
-    r->owner = owner;
-    r->hasOwner = static_cast<bool>(owner);
-    r->url = std::move(url);
-    r->cap = kind == Kind::Text ? limits_.textCapBytes : limits_.binaryCapBytes;
-    HttpHandle handle{r->id};
-    Request& req = *r;
-    requests_.emplace(handle.id, std::move(r));
-    if (req.hasOwner) {
-      req.ownedSlot = owned_.size();
-      owned_.push_back(&req);
-    }
+    uint64_t id = nextId_++;
+    Pending& p = pending_[id];
+    p.done = std::move(done);
+    p.owner = owner;
+    p.hasOwner = static_cast<bool>(owner);
+    p.url = url;
+    if (p.hasOwner) owned_.push_back(id);
+    HttpHandle handle{id};
 
-    if (!StartsWithNoCase(req.url, "http://") && !StartsWithNoCase(req.url, "https://")) {
-      FailEarly(req, "only http and https addresses are fetched");
+    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
+      FailEarly(id, "only http and https addresses are fetched");
       return handle;
     }
-    if (kind == Kind::File) {
-      req.path = std::move(path);
-      req.tempPath = req.path + ".part" + std::to_string(req.id);
-      req.file = std::fopen(req.tempPath.c_str(), "wb");
-      if (!req.file) {
-        std::string why = std::strerror(errno);
-        req.tempPath.clear();
-        FailEarly(req, "could not write " + req.path + ": " + why);
-        return handle;
-      }
-    }
-    if (!EnsureMulti() || !(req.easy = curl_easy_init())) {
-      FailEarly(req, "could not start a transfer");
+    if (!net_.Ensure()) {
+      FailEarly(id, "could not start a transfer");
       return handle;
     }
-    Configure(req);
-    starting_.push_back(req.id);  // joins the multi handle in a pump
-    Log::Debug("http: GET " + req.url);
+    Job job;
+    job.id = id;
+    job.kind = kind;
+    job.url = std::move(url);
+    job.path = std::move(path);
+    job.cap = kind == Kind::Text ? limits_.textCapBytes : limits_.binaryCapBytes;
+    job.connectTimeoutMs = limits_.connectTimeoutMs;
+    job.totalTimeoutMs = limits_.totalTimeoutMs;
+    Log::Debug("http: GET " + job.url);
+    net_.Submit(std::move(job));
     return handle;
   }
 
   void Cancel(uint64_t id) {
-    auto it = requests_.find(id);
-    if (it == requests_.end()) return;
-    Drop(*Take(it));
+    if (pending_.erase(id) == 0) return;
+    net_.Cancel(id);
   }
 
   void CancelAll() {
-    for (auto& [id, r] : requests_) Drop(*r);
-    requests_.clear();
+    pending_.clear();
     owned_.clear();
     finished_.clear();
-    starting_.clear();
+    net_.CancelAll();
   }
 
-  bool IsPending(uint64_t id) const { return requests_.count(id) != 0; }
-  int PendingCount() const { return static_cast<int>(requests_.size()); }
+  bool IsPending(uint64_t id) const { return pending_.count(id) != 0; }
+  int PendingCount() const { return static_cast<int>(pending_.size()); }
 
   void Pump() {
     if (pumping_) return;  // a callback that pumps again does nothing
     pumping_ = true;
-    const int64_t deadline = SteadyMicros() + kPumpBudgetMicros;
-    auto inBudget = [deadline] { return SteadyMicros() < deadline; };
+    const int64_t deadline = SteadyMicros() + kDeliverBudgetMicros;
     DropOrphans();
-    if (multi_) {
-      AdmitNew();  // their connects run in this pump's timer step
-      int running = 0;
-      for (bool more = true; more && inBudget();) {
-        int n = epoll_wait(epoll_, events_, kMaxEvents, 0);
-        more = n == kMaxEvents;
-        for (int i = 0; i < n; ++i) {
-          if (i > 0 && !inBudget()) {
-            more = false;
-            break;
-          }
-          uint32_t ev = events_[i].events;
-          int mask = 0;
-          if (ev & (EPOLLIN | EPOLLHUP | EPOLLRDHUP)) mask |= CURL_CSELECT_IN;
-          if (ev & EPOLLOUT) mask |= CURL_CSELECT_OUT;
-          if (ev & EPOLLERR) mask |= CURL_CSELECT_ERR;
-          curl_multi_socket_action(multi_, events_[i].data.fd, mask, &running);
-        }
-      }
-      // Timers: connects, timeouts, retries. A timer set to "now" while handling one runs in the same pump.
-      for (int i = 0; i < 4 && timerDue_ >= 0 && timerDue_ <= SteadyMicros(); ++i) {
-        timerDue_ = -1;
-        curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
-      }
-      CollectFinished();
-    }
-    Deliver(inBudget);
+    net_.TakeResults(finished_);
+    Deliver([deadline] { return SteadyMicros() < deadline; });
     pumping_ = false;
   }
 
   void Wait(int maxMillis) {
-    if (!finished_.empty() || !starting_.empty() || requests_.empty()) return;
-    int timeout = std::max(0, maxMillis);
-    if (timerDue_ >= 0) {
-      int64_t untilTimer = (timerDue_ - SteadyMicros() + 999) / 1000;
-      timeout = static_cast<int>(std::clamp<int64_t>(untilTimer, 0, timeout));
-    }
-    if (epoll_ >= 0) epoll_wait(epoll_, events_, 1, timeout);
+    if (!finished_.empty() || pending_.empty()) return;
+    net_.WaitForResult(maxMillis);
   }
 
   HttpLimits limits_;
 
  private:
-  static constexpr int kMaxEvents = 64;
-
-  bool EnsureMulti() {
-    if (multi_) return true;
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    if (epoll_ < 0) return false;
-    multi_ = curl_multi_init();
-    if (!multi_) return false;
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Engine::OnSocket);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Engine::OnTimer);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
-    return true;
-  }
-
   void HookIntoWorld() {
     World* w = World::Current();
     if (!w || w == hooked_) return;
@@ -226,144 +486,31 @@ class Engine {
     });
   }
 
-  void Configure(Request& r) {
-    CURL* e = r.easy;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Engine::OnWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.cap));
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");  // brotli and zstd decoders cost far more to set up
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "playhouse/0.1");
-  }
-
-  // New transfers join the multi handle a few per pump; their timeouts count from then.
-  void AdmitNew() {
-    size_t taken = 0;
-    for (; taken < starting_.size() && static_cast<int>(taken) < kMaxStartsPerPump; ++taken) {
-      auto it = requests_.find(starting_[taken]);
-      if (it == requests_.end()) continue;  // cancelled meanwhile
-      Request& r = *it->second;
-      CURLMcode mc = curl_multi_add_handle(multi_, r.easy);
-      if (mc != CURLM_OK) {
-        curl_easy_cleanup(r.easy);
-        r.easy = nullptr;
-        FailEarly(r, curl_multi_strerror(mc));
-        continue;
-      }
-      r.added = true;
-    }
-    starting_.erase(starting_.begin(), starting_.begin() + static_cast<std::ptrdiff_t>(taken));
-  }
-
   // A request that never reaches the network: its failure waits for the next pump.
-  void FailEarly(Request& r, std::string error) {
-    if (r.file) std::fclose(r.file);
-    r.file = nullptr;
-    if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
-    r.tempPath.clear();
-    r.result.ok = false;
-    r.result.error = std::move(error);
-    finished_.push_back(r.id);
+  void FailEarly(uint64_t id, std::string error) {
+    HttpResult r;
+    r.error = std::move(error);
+    finished_.push_back({id, std::move(r)});
   }
 
-  // Frees the transfer and any temporary file; the callback is not called.
-  void Drop(Request& r) {
-    if (r.easy) {
-      if (r.added) curl_multi_remove_handle(multi_, r.easy);
-      curl_easy_cleanup(r.easy);
-      r.easy = nullptr;
-      r.added = false;
-    }
-    if (r.file) std::fclose(r.file);
-    r.file = nullptr;
-    if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
-    r.tempPath.clear();
-  }
-
-  // Removes the request from the tables and hands it over.
-  std::unique_ptr<Request> Take(std::unordered_map<uint64_t, std::unique_ptr<Request>>::iterator it) {
-    std::unique_ptr<Request> r = std::move(it->second);
-    requests_.erase(it);
-    if (r->hasOwner) {
-      Request* last = owned_.back();
-      owned_[r->ownedSlot] = last;
-      last->ownedSlot = r->ownedSlot;
-      owned_.pop_back();
-    }
-    return r;
-  }
-
-  static bool OwnerGone(const Request& r) {
-    if (!r.hasOwner) return false;
-    Object* o = r.owner.Get();
+  static bool OwnerGone(const Pending& p) {
+    if (!p.hasOwner) return false;
+    Object* o = p.owner.Get();
     return !o || o->IsDestroyPending();
   }
 
   void DropOrphans() {
-    orphans_.clear();
-    for (const Request* r : owned_)
-      if (OwnerGone(*r)) orphans_.push_back(r->id);
-    for (uint64_t id : orphans_) Cancel(id);
-  }
-
-  void CollectFinished() {
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      Request* r = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
-      CURLcode code = msg->data.result;
-      Finish(*r, code);
-      curl_multi_remove_handle(multi_, r->easy);
-      curl_easy_cleanup(r->easy);
-      r->easy = nullptr;
-      r->added = false;
-      finished_.push_back(r->id);
+    size_t kept = 0;
+    for (uint64_t id : owned_) {
+      auto it = pending_.find(id);
+      if (it == pending_.end()) continue;  // delivered or cancelled
+      if (OwnerGone(it->second)) {
+        Cancel(id);
+        continue;
+      }
+      owned_[kept++] = id;
     }
-  }
-
-  void Finish(Request& r, CURLcode code) {
-    HttpResult& res = r.result;
-    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &res.status);
-    char* type = nullptr;
-    if (curl_easy_getinfo(r.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) res.contentType = type;
-    if (r.file) {
-      if (std::fclose(r.file) != 0) r.writeFailed = true;
-      r.file = nullptr;
-    }
-    if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-      res.error = "body larger than " + std::to_string(r.cap) + " bytes";
-      res.body.clear();
-    } else if (r.writeFailed) {
-      res.error = "could not write " + r.path;
-    } else if (code != CURLE_OK) {
-      res.error = r.errorBuffer[0] ? r.errorBuffer : curl_easy_strerror(code);
-    } else if (res.status < 200 || res.status >= 300) {
-      res.error = "HTTP " + std::to_string(res.status);
-    } else if (r.kind == Kind::Image) {
-      if (const char* sniffed = SniffImage(res.body))
-        res.contentType = sniffed;
-      else
-        res.error = "not an image" + (res.contentType.empty() ? "" : " (" + res.contentType + ")");
-    } else if (r.kind == Kind::File) {
-      if (std::rename(r.tempPath.c_str(), r.path.c_str()) != 0)
-        res.error = "could not write " + r.path + ": " + std::strerror(errno);
-      else
-        r.tempPath.clear();
-    }
-    res.ok = res.error.empty();
-    if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
-    r.tempPath.clear();
-    if (!res.ok) Log::Debug("http: " + r.url + ": " + res.error);
+    owned_.resize(kept);
   }
 
   // Calls back in completion order; at least one per pump, the rest while the budget lasts.
@@ -375,73 +522,26 @@ class Engine {
     size_t i = 0;
     for (; i < delivering_.size(); ++i) {
       if (i > 0 && !inBudget()) break;
-      auto it = requests_.find(delivering_[i]);
-      if (it == requests_.end()) continue;  // cancelled by an earlier callback
-      std::unique_ptr<Request> r = Take(it);
-      if (OwnerGone(*r) || !r->done) continue;
-      r->done(std::move(r->result));
+      auto it = pending_.find(delivering_[i].id);
+      if (it == pending_.end()) continue;  // cancelled, by an earlier callback or before it finished
+      Pending p = std::move(it->second);
+      pending_.erase(it);
+      HttpResult& result = delivering_[i].result;
+      if (!result.ok) Log::Debug("http: " + p.url + ": " + result.error);
+      if (OwnerGone(p) || !p.done) continue;
+      p.done(std::move(result));
     }
     // What is left goes first next time, ahead of anything finished meanwhile.
-    finished_.insert(finished_.begin(), delivering_.begin() + static_cast<std::ptrdiff_t>(i), delivering_.end());
+    finished_.insert(finished_.begin(), std::make_move_iterator(delivering_.begin() + static_cast<std::ptrdiff_t>(i)),
+                     std::make_move_iterator(delivering_.end()));
     delivering_.clear();
   }
 
-  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
-    auto* r = static_cast<Request*>(user);
-    size_t n = size * count;
-    if (n > r->cap - r->received) {
-      r->tooLarge = true;
-      return 0;  // aborts the transfer
-    }
-    r->received += n;
-    if (r->file) {
-      if (std::fwrite(data, 1, n, r->file) != n) {
-        r->writeFailed = true;
-        return 0;
-      }
-    } else {
-      r->result.body.append(data, n);
-    }
-    return n;
-  }
-
-  static int OnSocket(CURL*, curl_socket_t s, int what, void* user, void* socketp) {
-    auto* e = static_cast<Engine*>(user);
-    if (what == CURL_POLL_REMOVE) {
-      if (socketp) epoll_ctl(e->epoll_, EPOLL_CTL_DEL, s, nullptr);  // may already be closed: fine
-      curl_multi_assign(e->multi_, s, nullptr);
-      return 0;
-    }
-    epoll_event ev{};
-    ev.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
-    ev.data.fd = s;
-    if (socketp) {
-      if (epoll_ctl(e->epoll_, EPOLL_CTL_MOD, s, &ev) != 0 && errno == ENOENT)
-        epoll_ctl(e->epoll_, EPOLL_CTL_ADD, s, &ev);
-    } else {
-      if (epoll_ctl(e->epoll_, EPOLL_CTL_ADD, s, &ev) != 0 && errno == EEXIST)
-        epoll_ctl(e->epoll_, EPOLL_CTL_MOD, s, &ev);
-      curl_multi_assign(e->multi_, s, e);  // marks the socket as watched
-    }
-    return 0;
-  }
-
-  static int OnTimer(CURLM*, long timeoutMs, void* user) {
-    auto* e = static_cast<Engine*>(user);
-    e->timerDue_ = timeoutMs < 0 ? -1 : SteadyMicros() + int64_t{timeoutMs} * 1000;
-    return 0;
-  }
-
-  CURLM* multi_ = nullptr;
-  int epoll_ = -1;
-  epoll_event events_[kMaxEvents] = {};
-  std::unordered_map<uint64_t, std::unique_ptr<Request>> requests_;
-  std::vector<Request*> owned_;        // requests with an owner, checked every pump
-  std::vector<uint64_t> starting_;     // configured, waiting to join the multi handle
-  std::vector<uint64_t> finished_;     // results waiting for delivery, in completion order
-  std::vector<uint64_t> delivering_;
-  std::vector<uint64_t> orphans_;
-  int64_t timerDue_ = -1;  // steady clock, microseconds; -1 = no timer
+  NetThread net_;
+  std::unordered_map<uint64_t, Pending> pending_;
+  std::vector<uint64_t> owned_;          // requests with an owner, checked every pump
+  std::vector<Finished> finished_;       // results waiting for delivery, in completion order
+  std::vector<Finished> delivering_;
   uint64_t nextId_ = 1;
   World* hooked_ = nullptr;
   bool pumping_ = false;

@@ -1,10 +1,11 @@
-// HTTP downloads (text, files, image bytes) on libcurl's multi interface, pumped once per frame on the
-// main thread: no threads of ours, nothing blocks the frame, every completion is delivered from the pump.
+// HTTP downloads (text, files, image bytes) on libcurl's multi interface, run on a network thread of
+// their own: the frame never touches a socket or a download file. Every completion is delivered on the
+// main thread, from the pump.
 //
 // The pump runs in the world's Input phase (registered with World::Current() when a request starts);
-// without a world, call Http::Pump() yourself. A pump spends about a quarter of a millisecond on the
-// network and leaves what is left for the next frame. Only http and https addresses are fetched;
-// anything else fails on the next pump, never inside the call that started it.
+// without a world, call Http::Pump() yourself. A pump only takes the finished results and calls back
+// while about a quarter of a millisecond lasts, leaving the rest for the next frame. Only http and https
+// addresses are fetched; anything else fails on the next pump, never inside the call that started it.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,8 @@ struct Http {
   // unless the request is cancelled or `owner` (optional) is destroyed first; then it is never called.
   static HttpHandle GetText(std::string url, HttpCallback done, Ref<Object> owner = {});
   // Streams the body to a temporary file beside `path` and renames it to `path` on success; a failed,
-  // cut-off or cancelled download leaves no file (an existing file at `path` stays untouched).
+  // cut-off or cancelled download leaves no file (a cancelled one's temporary file goes a moment later,
+  // on the network thread); an existing file at `path` stays untouched.
   static HttpHandle DownloadFile(std::string url, std::string path, HttpCallback done,
                                  Ref<Object> owner = {});
   // The body as image bytes (PNG, JPEG, GIF, BMP or WebP, told by its signature) for the render module
@@ -58,10 +60,10 @@ struct Http {
   static bool IsPending(HttpHandle handle);
   static int PendingCount();
 
-  // Advances every transfer without blocking and delivers completions. Once per frame.
+  // Delivers the completions that arrived, without blocking. Once per frame.
   static void Pump();
-  // Blocks until a transfer has something to do or `maxMillis` passed. For tests and tools that wait
-  // for the network; never in the frame loop.
+  // Blocks until a result is ready or `maxMillis` passed. For tests and tools that wait for the
+  // network; never in the frame loop.
   static void Wait(int maxMillis);
 
   // Limits for requests started from now on.

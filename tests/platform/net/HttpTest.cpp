@@ -286,8 +286,7 @@ TEST_F(HttpTest, DownloadFileLeavesAWholeFileOrNone) {
     unwritable = std::move(r);
   });
   EXPECT_FALSE(called);
-  world.Step();
-  ASSERT_TRUE(called);
+  ASSERT_TRUE(StepUntil([&] { return called; }));
   EXPECT_FALSE(unwritable.ok);
   EXPECT_NE(unwritable.error.find("could not write"), std::string::npos);
 }
@@ -357,11 +356,34 @@ TEST_F(HttpTest, CancelledOrOrphanedRequestsNeverCallBack) {
   Node* other = Node::Create("Other");
   Http::GetText("ftp://127.0.0.1/", [&](HttpResult) { ++calls; }, other);
   Http::DownloadFile(silent.Url("/c"), (dir / "c.png").string(), [&](HttpResult) { ++calls; }, other);
-  EXPECT_EQ(Leftovers().size(), 1u);  // the temporary file
+  // The network thread opens the temporary file; no frame runs meanwhile, so nothing is delivered yet.
+  for (int i = 0; i < 500 && Leftovers().size() != 1u; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Leftovers().size(), 1u);
   DestroyImmediate(other);  // freed at once: its handle reads as empty
   world.StepFrames(3);
+  EXPECT_EQ(Http::PendingCount(), 0);
+  EXPECT_TRUE(StepUntil([&] { return Leftovers().empty(); }));
   EXPECT_EQ(calls, 0);
-  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(HttpTest, CancelsRacingTheNetworkThreadAreHonoured) {
+  // A request may finish on the network thread in the very moment it is cancelled: it is still never
+  // called back. A request started right after a cancel-all still runs.
+  int cancelledCalls = 0;
+  for (int i = 0; i < 20; ++i) {
+    HttpHandle h = Http::GetText(server.Url("/hello"), [&](HttpResult) { ++cancelledCalls; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(i % 3));  // some finish before the cancel
+    Http::Cancel(h);
+  }
+  Http::GetText(server.Url("/hello"), [&](HttpResult) { ++cancelledCalls; });
+  Http::CancelAll();
+  std::optional<HttpResult> kept;
+  Http::GetText(server.Url("/hello"), [&](HttpResult r) { kept = std::move(r); });
+  ASSERT_TRUE(StepUntil([&] { return kept.has_value(); }));
+  EXPECT_TRUE(kept->ok) << kept->error;
+  world.StepFrames(3);
+  EXPECT_EQ(cancelledCalls, 0);
+  EXPECT_EQ(Http::PendingCount(), 0);
 }
 
 TEST_F(HttpTest, CallbacksMayStartAndCancelRequests) {
