@@ -407,7 +407,9 @@ TEST_F(PagesTest, MoreAppColumnsSplitTheListAndHideOffline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.apps);
     MoreApp* panel = makePanel();
-    world->StepFrames(1);
+    // Its own request for the list answers on a later frame; let it land first so it cannot
+    // overwrite the list filled below.
+    ASSERT_TRUE(StepUntil([&] { return !panel->data.apps.empty(); }));
     ServerData d = data;
     d.apps.resize(c.apps);
     panel->ifPad = false;
