@@ -42,16 +42,25 @@ bool DocumentSize(RsvgHandle* h, double& w, double& hgt) {
   return false;
 }
 
-// Draws the document into `dst` (pw x ph straight-alpha rows, top row first). False with a log error.
-bool DrawSvg(const std::string& svgText, double dw, double dh, float scale, const std::string& name, Pixel32* dst,
-             int pw, int ph) {
+// Parses the document; null with a log error naming the file.
+RsvgHandle* OpenSvg(const std::string& svgText, const std::string& name) {
   GError* err = nullptr;
   RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()), svgText.size(), &err);
   if (!h) {
     Log::Error("render: bad SVG " + name + ": " + (err ? err->message : "unreadable"));
     if (err) g_error_free(err);
+  }
+  return h;
+}
+
+// Draws the document into `dst` (pw x ph straight-alpha rows, top row first). False with a log error.
+bool DrawSvg(const std::string& svgText, double dw, double dh, float scale, const std::string& name, Pixel32* dst,
+             int pw, int ph) {
+  RsvgHandle* h = OpenSvg(svgText, name);
+  if (!h) {
     return false;
   }
+  GError* err = nullptr;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_t* cr = cairo_create(surface);
   RsvgRectangle viewport{0, 0, dw * scale, dh * scale};
@@ -92,11 +101,8 @@ bool DrawSvg(const std::string& svgText, double dw, double dh, float scale, cons
 
 SvgRaster RasterizeSvg(const std::string& svgText, float scale, const std::string& name) {
   SvgRaster out;
-  GError* err = nullptr;
-  RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()), svgText.size(), &err);
+  RsvgHandle* h = OpenSvg(svgText, name);
   if (!h) {
-    Log::Error("render: bad SVG " + name + ": " + (err ? err->message : "unreadable"));
-    if (err) g_error_free(err);
     return out;
   }
   double dw = 0, dh = 0;
